@@ -1,0 +1,88 @@
+#include "engine/dsp/KWeightingFilter.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr double pi = 3.14159265358979323846;
+
+    // The analogue prototypes behind BS.1770's 48 kHz coefficients. Re-derived through the
+    // bilinear transform they give exactly the published numbers at 48 kHz, and the same
+    // filter at every other rate.
+    constexpr double shelfFrequencyHz = 1681.974450955533;
+    constexpr double shelfGainDb = 3.999843853973347;
+    constexpr double shelfQ = 0.7071752369554196;
+    constexpr double shelfBandExponent = 0.4996667741545416;
+    constexpr double highPassFrequencyHz = 38.13547087602444;
+    constexpr double highPassQ = 0.5003270373238773;
+} // namespace
+
+void designKWeighting (KWeightingFilter& filter, double sampleRate)
+{
+    filter = {};
+
+    if (! (sampleRate > 0.0))
+        return;
+
+    {
+        const double k = std::tan (pi * shelfFrequencyHz / sampleRate);
+        const double vh = std::pow (10.0, shelfGainDb / 20.0);
+        const double vb = std::pow (vh, shelfBandExponent);
+        const double a0 = 1.0 + k / shelfQ + k * k;
+
+        auto& s = filter.shelf;
+        s.b0 = (vh + vb * k / shelfQ + k * k) / a0;
+        s.b1 = 2.0 * (k * k - vh) / a0;
+        s.b2 = (vh - vb * k / shelfQ + k * k) / a0;
+        s.a1 = 2.0 * (k * k - 1.0) / a0;
+        s.a2 = (1.0 - k / shelfQ + k * k) / a0;
+    }
+
+    {
+        const double k = std::tan (pi * highPassFrequencyHz / sampleRate);
+        const double a0 = 1.0 + k / highPassQ + k * k;
+
+        auto& h = filter.highPass;
+        h.b0 = 1.0;
+        h.b1 = -2.0;
+        h.b2 = 1.0;
+        h.a1 = 2.0 * (k * k - 1.0) / a0;
+        h.a2 = (1.0 - k / highPassQ + k * k) / a0;
+    }
+}
+
+void designHighShelf (double sampleRate, double f0, double q, double gainDb, double& b0, double& b1,
+                      double& b2, double& a1, double& a2)
+{
+    const double w0 = 2.0 * pi * f0 / sampleRate;
+    const double a = std::pow (10.0, gainDb / 40.0);
+    const double c = std::cos (w0);
+    const double s = std::sin (w0);
+    const double alpha = s / (2.0 * q);
+
+    const double p = (a - 1.0) * c;
+    const double sum = a + 1.0;
+    const double t = 2.0 * std::sqrt (a) * alpha;
+    const double a0 = sum - p + t;
+
+    b0 = a * (sum + p + t) / a0;
+    b1 = -2.0 * a * (sum * c + (a - 1.0)) / a0;
+    b2 = a * (sum + p - t) / a0;
+    a1 = 2.0 * ((a - 1.0) - sum * c) / a0;
+    a2 = (sum - p - t) / a0;
+}
+
+void designHighPass (double sampleRate, double f0, double q, double& b0, double& b1, double& b2,
+                     double& a1, double& a2)
+{
+    const double w0 = 2.0 * pi * f0 / sampleRate;
+    const double c = std::cos (w0);
+    const double alpha = std::sin (w0) / (2.0 * q);
+    const double a0 = 1.0 + alpha;
+
+    b0 = (1.0 + c) / 2.0 / a0;
+    b1 = -(1.0 + c) / a0;
+    b2 = b0;
+    a1 = -2.0 * c / a0;
+    a2 = (1.0 - alpha) / a0;
+}

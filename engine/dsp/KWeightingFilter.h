@@ -1,0 +1,50 @@
+#pragma once
+
+/** The K-weighting of ITU-R BS.1770 for one channel: a high shelf followed by a high-pass,
+    two biquads in transposed direct form II, in double precision. A filter that was never
+    designed holds zeros and outputs zeros.
+*/
+struct KWeightingFilter
+{
+    struct Section
+    {
+        double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+        double z1 = 0, z2 = 0;
+    };
+
+    Section shelf;
+    Section highPass;
+
+    /** One sample through the shelf, then the high-pass. */
+    inline double processKWeighting (double x) noexcept
+    {
+        const double y1 = shelf.b0 * x + shelf.z1;
+        shelf.z1 = shelf.b1 * x - shelf.a1 * y1 + shelf.z2;
+        shelf.z2 = shelf.b2 * x - shelf.a2 * y1;
+
+        const double y = highPass.b0 * y1 + highPass.z1;
+        highPass.z1 = highPass.b1 * y1 - highPass.a1 * y + highPass.z2;
+        highPass.z2 = highPass.b2 * y1 - highPass.a2 * y;
+        return y;
+    }
+
+    /** Clears the state and keeps the coefficients. */
+    void resetKWeighting() noexcept
+    {
+        shelf.z1 = shelf.z2 = 0;
+        highPass.z1 = highPass.z2 = 0;
+    }
+};
+
+/** Designs both sections for the sample rate and clears the state. At 48 kHz the result is
+    BS.1770's published coefficient set; other rates use the bilinear transform of the same
+    analogue prototypes. */
+void designKWeighting (KWeightingFilter& filter, double sampleRate);
+
+/** General high shelf (bilinear transform of the analogue shelf, normalised to a0 = 1). */
+void designHighShelf (double sampleRate, double f0, double q, double gainDb, double& b0, double& b1,
+                      double& b2, double& a1, double& a2);
+
+/** General second-order high-pass (normalised to a0 = 1). */
+void designHighPass (double sampleRate, double f0, double q, double& b0, double& b1, double& b2,
+                     double& a1, double& a2);
