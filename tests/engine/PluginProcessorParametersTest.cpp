@@ -1,6 +1,7 @@
-#include "engine/ParameterText.h"
 #include "StateBlobHelpers.h"
+#include "engine/ParameterText.h"
 #include "shared/Identifiers.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -194,4 +195,67 @@ TEST (Parameters, NonFiniteValuesFromAHostNeverReachAMirror)
 
     processor.parameterChanged (ParamIDs::composure, -std::numeric_limits<float>::infinity());
     EXPECT_FLOAT_EQ (processor.composurePercent.load(), 0.0f);
+}
+
+TEST (Parameters, MatchSwitchesOnOnlyWithBothLoudnessesMeasuredAndTurnsTheLouderSideDown)
+{
+    PluginProcessor processor;
+    auto& match = parameter (processor, ParamIDs::match);
+
+    // Nothing measured yet: the switch is refused and the editor is asked to turn it off.
+    match.setValueNotifyingHost (1.0f);
+    EXPECT_EQ (processor.matchState.load(), 0.0f);
+    EXPECT_TRUE (processor.meters.matchOffRequest.load());
+    match.setValueNotifyingHost (0.0f);
+
+    // Three seconds of a 1 kHz sine at the input and the same sine 6.02 dB louder at the output.
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 480;
+    processor.meters.prepareMeters (sampleRate, 8 * sampleRate, defaultChannelLayoutInfo (2), blockSize);
+    juce::AudioBuffer<double> input (2, blockSize), output (2, blockSize);
+
+    for (int block = 0, n = 0; block < 300; ++block)
+    {
+        for (int i = 0; i < blockSize; ++i, ++n)
+        {
+            const double x = 0.1 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * n / sampleRate);
+
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                input.setSample (channel, i, x);
+                output.setSample (channel, i, 2.0 * x);
+            }
+        }
+
+        processor.meters.processInputLoudness (input, blockSize);
+        processor.meters.processOutputLoudness (output, blockSize);
+    }
+
+    match.setValueNotifyingHost (1.0f);
+    EXPECT_EQ (processor.matchState.load(), 1.0f);
+    EXPECT_LT (processor.meters.matchGainProcessed.load(), -5.0f);
+    EXPECT_GE (processor.meters.matchGainProcessed.load(), -6.03f);
+    EXPECT_EQ (processor.meters.matchGainBypassed.load(), 0.0f);
+
+    match.setValueNotifyingHost (0.0f);
+    EXPECT_EQ (processor.matchState.load(), 0.0f);
+    EXPECT_EQ (processor.meters.matchGainProcessed.load(), 0.0f);
+}
+
+TEST (Parameters, ChangesAllocateNothingSinceAutomationArrivesOnTheAudioThread)
+{
+    if (!AllocationCounter::isAvailable())
+        GTEST_SKIP() << "no allocation counter under sanitizers";
+
+    PluginProcessor processor;
+    const float values[] = { 1.5f, std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN(), 0.0f };
+
+    AllocationCounter counter;
+
+    for (const auto& id : processor.parameterIds)
+        for (const float value : values)
+            processor.parameterChanged (id, value);
+
+    EXPECT_EQ (counter.count(), 0);
 }
