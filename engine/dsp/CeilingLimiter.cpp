@@ -5,15 +5,15 @@
 
 namespace
 {
-    constexpr double levelFloorDb = -150.0;
-    constexpr double silentMagnitude = 1e-20;
-    // Reductions this small are inaudible and not applied, so quiet passages stay bit-exact.
-    constexpr double smallestAppliedReductionDb = 0.001;
+constexpr double levelFloorDb = -150.0;
+constexpr double silentMagnitude = 1e-20;
+// Reductions this small are inaudible and not applied, so quiet passages stay bit-exact.
+constexpr double smallestAppliedReductionDb = 0.001;
 
-    inline double gainForReduction (double reductionDb) noexcept
-    {
-        return -reductionDb <= -100.0 ? 0.0 : std::pow (10.0, -reductionDb / 20.0);
-    }
+inline double gainForReduction (double reductionDb) noexcept
+{
+    return -reductionDb <= -100.0 ? 0.0 : std::pow (10.0, -reductionDb / 20.0);
+}
 } // namespace
 
 CeilingLimiter::CeilingLimiter() noexcept
@@ -48,9 +48,8 @@ void CeilingLimiter::updateBelowKneeMagnitude() noexcept
     // Below the level floor every non-silent peak reads above the knee start: no shortcut.
     // Otherwise a margin of 1e-9 (about 1e-8 dB) keeps the shortcut clear of the few ulps
     // by which log10 may differ from the exact value, so it decides exactly as the log would.
-    belowKneeMagnitude = kneeStartDb < levelFloorDb + 1.0
-                             ? -1.0
-                             : std::pow (10.0, kneeStartDb / 20.0) * (1.0 - 1e-9);
+    belowKneeMagnitude =
+        kneeStartDb < levelFloorDb + 1.0 ? -1.0 : std::pow (10.0, kneeStartDb / 20.0) * (1.0 - 1e-9);
 }
 
 void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples) noexcept
@@ -106,7 +105,7 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples)
         {
             double target = 0.0;
 
-            if (! (peak[i] <= quietBound))
+            if (!(peak[i] <= quietBound))
             {
                 double levelDb = levelFloorDb;
 
@@ -143,7 +142,7 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples)
         }
     }
 
-    if (! reductionState.empty())
+    if (!reductionState.empty())
         reductionState.front() = c;
 
     if ((float) top > maxReductionDb)

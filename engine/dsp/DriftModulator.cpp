@@ -17,9 +17,9 @@ float DriftModulator::next (float targetDb, double stepSeconds) noexcept
     if (stepSeconds > 0.0)
         phase += stepSeconds;
 
-    const double s = (std::sin (twoPi * 0.17 * phase) + std::sin (twoPi * 0.11 * phase)
-                      + std::sin (twoPi * 0.23 * phase))
-                     / 3.0;
+    const double s = (std::sin (twoPi * 0.17 * phase) + std::sin (twoPi * 0.11 * phase) +
+                      std::sin (twoPi * 0.23 * phase)) /
+                     3.0;
 
     driftDb = s * (amount / 0.3) * depth;
     return (float) (targetDb + driftDb);

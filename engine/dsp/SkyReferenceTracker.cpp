@@ -5,11 +5,11 @@
 
 namespace
 {
-    constexpr auto relaxed = std::memory_order_relaxed;
-    constexpr double silentMeanSquare = 1e-20;
-    constexpr double fastTimeSeconds = 0.05;
-    constexpr float shortestTau = 0.3f;
-    constexpr float longestTau = 3.0f;
+constexpr auto relaxed = std::memory_order_relaxed;
+constexpr double silentMeanSquare = 1e-20;
+constexpr double fastTimeSeconds = 0.05;
+constexpr float shortestTau = 0.3f;
+constexpr float longestTau = 3.0f;
 } // namespace
 
 void SkyReferenceTracker::prepare (double rate, const ChannelLayoutInfo& layout)

@@ -52,11 +52,11 @@ public:
     std::vector<int> channels;
     double channelWeight = 0.5;
     double weightedMeanSquare = 0.0;
-    std::atomic<double> meanSquareCoefficient { 0.0 };
+    std::atomic<double> meanSquareCoefficient{ 0.0 };
     double fastMeanSquare = 0.0;
     double fastCoefficient = 0.0;
-    std::atomic<double> tau { 1.0 };
-    std::atomic<double> tauTarget { 1.0 };
+    std::atomic<double> tau{ 1.0 };
+    std::atomic<double> tauTarget{ 1.0 };
     double tauFallCoefficient = 0.0;
     double tauRiseCoefficient = 0.0;
 

@@ -4,16 +4,16 @@
 
 namespace
 {
-    double lagFor (double rate, double seconds)
-    {
-        // Clamped so that absurd rates cannot overflow the integer or the ring.
-        return std::clamp (std::round (rate * seconds), 0.0, 16777216.0);
-    }
+double lagFor (double rate, double seconds)
+{
+    // Clamped so that absurd rates cannot overflow the integer or the ring.
+    return std::clamp (std::round (rate * seconds), 0.0, 16777216.0);
+}
 
-    double envelopeCoefficient (double rate, double seconds)
-    {
-        return rate > 0.0 ? 1.0 - std::exp (-1.0 / (rate * seconds)) : 1.0;
-    }
+double envelopeCoefficient (double rate, double seconds)
+{
+    return rate > 0.0 ? 1.0 - std::exp (-1.0 / (rate * seconds)) : 1.0;
+}
 } // namespace
 
 void SlopeDetector::prepare (double oversampledRate)
@@ -53,7 +53,7 @@ void SlopeDetector::reset() noexcept
 
 float SlopeDetector::lookAheadAmount (float foresight) const noexcept
 {
-    if (! (foresight > 0.0f))
+    if (!(foresight > 0.0f))
         return 0.0f;
 
     const double rising = 0.5 * std::max (shortSlope, 0.0) + 0.3 * std::max (longSlope, 0.0);

@@ -5,17 +5,17 @@
 
 namespace
 {
-    constexpr double levelFloorDb = -150.0;
-    constexpr double silentMagnitude = 1e-20;
+constexpr double levelFloorDb = -150.0;
+constexpr double silentMagnitude = 1e-20;
 
-    // Keeps the linear shortcuts a few ulps of log10 away from the dB bounds (1e-9 is about
-    // 1e-8 dB), so they decide exactly as the logarithm would.
-    constexpr double boundMargin = 1e-9;
+// Keeps the linear shortcuts a few ulps of log10 away from the dB bounds (1e-9 is about
+// 1e-8 dB), so they decide exactly as the logarithm would.
+constexpr double boundMargin = 1e-9;
 
-    inline double gainForDb (double db) noexcept
-    {
-        return db <= -100.0 ? 0.0 : std::pow (10.0, db / 20.0);
-    }
+inline double gainForDb (double db) noexcept
+{
+    return db <= -100.0 ? 0.0 : std::pow (10.0, db / 20.0);
+}
 } // namespace
 
 SoftKneeStage::SoftKneeStage() noexcept
@@ -38,9 +38,8 @@ void SoftKneeStage::updateBounds() noexcept
     ceilingGain = gainForDb ((double) ceilingDb);
 
     // Every non-silent sample reads at least the level floor; below it there is no shortcut.
-    belowKneeMagnitude = lowerBoundDb < levelFloorDb + 1.0
-                             ? 0.0
-                             : std::pow (10.0, lowerBoundDb / 20.0) * (1.0 - boundMargin);
+    belowKneeMagnitude =
+        lowerBoundDb < levelFloorDb + 1.0 ? 0.0 : std::pow (10.0, lowerBoundDb / 20.0) * (1.0 - boundMargin);
 
     // A sample must be past both bounds to be taken to the Ceiling (they cross when the width
     // is negative).
@@ -78,7 +77,7 @@ void SoftKneeStage::process (juce::AudioBuffer<double>& buffer, int numSamples) 
 
             const double levelDb = std::max (20.0 * std::log10 (magnitude), levelFloorDb);
 
-            if (! (levelDb > lower))
+            if (!(levelDb > lower))
                 continue;
 
             if (levelDb >= upper)

@@ -27,9 +27,9 @@ void SpringDamperFollower::setComposure (float composure) noexcept
 
 float SpringDamperFollower::process (float fastReductionDb, float targetDb) noexcept
 {
-    const float acceleration = (stiffness * (fastReductionDb - reductionDb) - damping * velocity
-                                + couplingScale * couplingGain * (targetDb - reductionDb))
-                               / mass;
+    const float acceleration = (stiffness * (fastReductionDb - reductionDb) - damping * velocity +
+                                couplingScale * couplingGain * (targetDb - reductionDb)) /
+                               mass;
 
     velocity += acceleration * dt;
     reductionDb += velocity * dt;
@@ -40,7 +40,7 @@ float SpringDamperFollower::process (float fastReductionDb, float targetDb) noex
         velocity = std::max (velocity, 0.0f);
     }
 
-    if (! rampActive && std::abs (targetDb - reductionDb) > rampThresholdDb)
+    if (!rampActive && std::abs (targetDb - reductionDb) > rampThresholdDb)
     {
         rampStartDb = reductionDb;
         rampEndDb = targetDb;
