@@ -76,57 +76,105 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples)
     const double release = releaseCoefficient;
     const double quietBound = belowKneeMagnitude;
 
-    // Peaks and gains go through small chunks so that the channel loops run over contiguous
-    // samples and chunks without any reduction skip the multiply.
+    // Small chunks in four passes: peaks channel by channel over contiguous samples; static
+    // targets, whose logarithms do not depend on each other; the one-pole smoothing, the only
+    // serial part; and the gains, again independent. Chunks without reduction skip the multiply.
     constexpr int chunkSize = 64;
-    double peak[chunkSize];
-    double gain[chunkSize];
+    double work[chunkSize]; // the peaks, then the targets, then the gains
+    double smoothed[chunkSize];
 
     for (int start = 0; start < numSamples; start += chunkSize)
     {
         const int length = std::min (chunkSize, numSamples - start);
 
-        std::fill (peak, peak + length, 0.0);
+        // The peak starts at 0 and a NaN sample never wins the comparison, so peaks are never
+        // NaN; the first channel writes them, the others raise them.
+        if (numTaken == 0)
+            std::fill (work, work + length, 0.0);
 
         for (int ch = 0; ch < numTaken; ++ch)
         {
             const double* x = data[ch] + start;
 
-            for (int i = 0; i < length; ++i)
+            if (ch == 0)
             {
-                const double magnitude = std::abs (x[i]);
-                peak[i] = peak[i] < magnitude ? magnitude : peak[i];
+                for (int i = 0; i < length; ++i)
+                {
+                    const double magnitude = std::abs (x[i]);
+                    work[i] = 0.0 < magnitude ? magnitude : 0.0;
+                }
+            }
+            else
+            {
+                for (int i = 0; i < length; ++i)
+                {
+                    const double magnitude = std::abs (x[i]);
+                    work[i] = work[i] < magnitude ? magnitude : work[i];
+                }
             }
         }
+
+        int numOverKnee = 0;
+
+        for (int i = 0; i < length; ++i)
+            numOverKnee += work[i] > quietBound ? 1 : 0;
+
+        const bool anyOverKnee = numOverKnee > 0;
+        const double chunkStartReduction = c;
+
+        if (anyOverKnee)
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                const double peak = work[i];
+                work[i] = 0.0;
+
+                if (!(peak <= quietBound))
+                {
+                    double levelDb = levelFloorDb;
+
+                    if (peak > silentMagnitude)
+                        levelDb = std::max (20.0 * std::log10 (peak), levelFloorDb);
+
+                    work[i] = computeGainReduction (levelDb);
+                }
+            }
+
+            for (int i = 0; i < length; ++i)
+            {
+                const double target = work[i];
+                const double k = target > c ? attack : release;
+                c = std::max (0.0, (c - target) * k + target);
+                smoothed[i] = c;
+            }
+        }
+        else if (c > 0.0)
+        {
+            // With every target 0 the update reduces to c * release exactly (c is never
+            // negative), which keeps the serial chain to one multiply per sample.
+            for (int i = 0; i < length; ++i)
+            {
+                c *= release;
+                smoothed[i] = c;
+            }
+        }
+
+        // A quiet chunk only releases, so it needs gains only if it started above the
+        // smallest applied reduction.
+        if (!anyOverKnee && !(chunkStartReduction > smallestAppliedReductionDb))
+            continue;
 
         bool anyGain = false;
 
         for (int i = 0; i < length; ++i)
         {
-            double target = 0.0;
+            work[i] = 1.0;
 
-            if (!(peak[i] <= quietBound))
+            if (smoothed[i] > smallestAppliedReductionDb)
             {
-                double levelDb = levelFloorDb;
-
-                if (peak[i] > silentMagnitude)
-                    levelDb = std::max (20.0 * std::log10 (peak[i]), levelFloorDb);
-
-                target = computeGainReduction (levelDb);
-            }
-
-            const double k = target > c ? attack : release;
-            c = std::max (0.0, (c - target) * k + target);
-
-            if (c > smallestAppliedReductionDb)
-            {
-                gain[i] = gainForReduction (c);
-                top = std::max (top, c);
+                work[i] = gainForReduction (smoothed[i]);
+                top = std::max (top, smoothed[i]);
                 anyGain = true;
-            }
-            else
-            {
-                gain[i] = 1.0;
             }
         }
 
@@ -137,7 +185,7 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples)
                 double* x = data[ch] + start;
 
                 for (int i = 0; i < length; ++i)
-                    x[i] *= gain[i];
+                    x[i] *= work[i];
             }
         }
     }

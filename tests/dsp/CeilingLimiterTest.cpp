@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace
@@ -311,6 +312,10 @@ TEST (CeilingLimiter, MatchesAPlainLogDomainLimiterBitForBit)
         buffer.setSample (0, 100, std::nextafter (kneeStart, 0.0));
         buffer.setSample (0, 101, kneeStart);
         buffer.setSample (0, 102, std::nextafter (kneeStart, 2.0));
+        // Faulty input must not derail the shortcuts either: NaN never counts as a peak.
+        buffer.setSample (0, 7001, std::numeric_limits<double>::quiet_NaN());
+        buffer.setSample (2, 7003, std::numeric_limits<double>::quiet_NaN());
+        buffer.setSample (0, 12001, std::numeric_limits<double>::quiet_NaN());
 
         juce::AudioBuffer<double> expected;
         expected.makeCopyOf (buffer);
@@ -327,8 +332,11 @@ TEST (CeilingLimiter, MatchesAPlainLogDomainLimiterBitForBit)
 
         for (int ch = 0; ch < 6; ++ch)
             for (int i = 0; i < n; ++i)
-                ASSERT_EQ (buffer.getSample (ch, i), expected.getSample (ch, i))
-                    << "grip " << setting.grip << " channel " << ch << " sample " << i;
+                if (std::isnan (expected.getSample (ch, i)))
+                    ASSERT_TRUE (std::isnan (buffer.getSample (ch, i)));
+                else
+                    ASSERT_EQ (buffer.getSample (ch, i), expected.getSample (ch, i))
+                        << "grip " << setting.grip << " channel " << ch << " sample " << i;
 
         EXPECT_EQ (limiter.reductionState[0], plain.c);
         EXPECT_EQ (limiter.maxReductionDb, plain.top);
