@@ -109,6 +109,11 @@ void SkyReferenceTracker::process (const juce::AudioBuffer<double>& buffer, int 
 
 void SkyReferenceTracker::setTau (float seconds) noexcept
 {
+    // A NaN (say from a damaged preferences file) would survive the clamp and poison every
+    // later reading.
+    if (std::isnan (seconds))
+        return;
+
     const float s = juce::jlimit (shortestTau, longestTau, seconds);
 
     if (juce::approximatelyEqual ((double) s, tau.load (relaxed)))

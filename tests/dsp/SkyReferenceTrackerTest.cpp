@@ -141,12 +141,16 @@ TEST (SkyReferenceTracker, SetTauClampsAndIgnoresTheCurrentValue)
                           1.0 - std::exp (-1.0 / (48000.0 * (double) c.expected)));
     }
 
-    // Setting the value it already has touches nothing, not even the coefficient.
+    // Setting the value it already has touches nothing, not even the coefficient; nor does NaN.
     tracker.meanSquareCoefficient.store (0.125);
     tracker.tauTarget.store (2.5);
-    tracker.setTau (0.3f);
-    EXPECT_EQ (tracker.meanSquareCoefficient.load(), 0.125);
-    EXPECT_EQ (tracker.tauTarget.load(), 2.5);
+    for (const float same : { 0.3f, std::nanf ("") })
+    {
+        tracker.setTau (same);
+        EXPECT_EQ (tracker.tau.load(), (double) 0.3f);
+        EXPECT_EQ (tracker.meanSquareCoefficient.load(), 0.125);
+        EXPECT_EQ (tracker.tauTarget.load(), 2.5);
+    }
 }
 
 TEST (SkyReferenceTracker, ResetReturnsTauToOneSecondAndForgetsTheLevel)
