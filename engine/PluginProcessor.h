@@ -3,7 +3,15 @@
 #include "engine/ABSlotStore.h"
 #include "engine/dsp/ChannelLayoutInfo.h"
 #include "engine/dsp/ChannelRoleMap.h"
+#include "engine/dsp/CeilingLimiter.h"
+#include "engine/dsp/DriftModulator.h"
+#include "engine/dsp/Oversampler.h"
+#include "engine/dsp/SkyReferenceTracker.h"
+#include "engine/dsp/SlopeDetector.h"
+#include "engine/dsp/SoftKneeStage.h"
+#include "engine/dsp/SpringDamperFollower.h"
 #include "engine/meters/MeterEngine.h"
+#include "shared/GainReductionSample.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -110,9 +118,43 @@ public:
     std::atomic<bool> meterReference51{ false };
     std::atomic<bool> hasChannelsBeyond51{ false };
 
+    //==============================================================================
     // Audio path.
+
+    /** SKY tau from the editor, in seconds (message thread). */
+    void setSkyTau (float seconds);
+    /** The per-block core, in place; the block must fit the prepared size and channels. */
+    void processAudio (juce::AudioBuffer<double>& buffer);
+    /** One-pole average of |x| per channel (0.3 s) into the input level readouts. */
+    void measureInputLevel (const juce::AudioBuffer<double>& buffer, int numSamples, int numChannels);
+    /** Current slow reduction, and how much deeper the fast reduction went since the last
+        call (the fast peak is taken, so each call sees only what happened since). */
+    GainReductionSample getGainReductionSample();
+
+    juce::AudioBuffer<double> doublePrecisionBuffer;
+    Oversampler oversampler;
+    CeilingLimiter ceilingLimiter;
+    SpringDamperFollower gainFollower;
+    SoftKneeStage safetyKnee;
+    SlopeDetector slopeDetector;
+    SkyReferenceTracker skyTracker;
+    DriftModulator drift;
     MeterEngine meters;
     ChannelRoleMap channelRoleMap;
+    juce::AudioBuffer<double> outputFoldDownBuffer;
+    juce::AudioBuffer<double> inputFoldDownBuffer;
+    int controlSampleCounter = 0;
+    int controlPeriodSamples = 384;
+    float lastSlowReductionDb = 0.0f;
+    float previousTargetDb = 0.0f;
+    float currentTargetDb = 0.0f;
+    std::atomic<float> slowReductionDisplayDb{ 0.0f };
+    std::atomic<float> fastReductionPeak{ 0.0f };
+    std::vector<double> peakEnvelopeBuffer;
+    std::vector<double> inputLevelState;
+    double inputLevelCoefficient = 0.0;
+    std::atomic<float> inputLevelDbLeft{ -140.0f };
+    std::atomic<float> inputLevelDbRight{ -140.0f };
     ChannelLayoutInfo channelLayout;
 
 private:
@@ -131,6 +173,16 @@ private:
     /** A value a host or a restore hands over that is not finite: NaN is dropped (the mirror
         keeps its value), an infinity becomes the end of the parameter's range. */
     bool makeFinite (const juce::String& parameterID, float& value) const;
+
+    /** Runs a block whose size or channel count differs from the prepared ones (or any
+        single-precision block) through doublePrecisionBuffer, in pieces no longer than
+        prepared, so that nothing ever writes past a buffer and nothing allocates. */
+    template <typename SampleType>
+    void processThroughWorkBuffer (juce::AudioBuffer<SampleType>& buffer);
+
+    /** Samples and channels the audio path was prepared for; 0 before the first prepare. */
+    int preparedBlockSize = 0;
+    int preparedChannels = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

@@ -1,9 +1,73 @@
 #include "engine/PluginProcessor.h"
 
-// The audio path passes the signal through unchanged for now; preparation already sets up
-// the parameter mirrors and the layout state that the rest of the processor reads.
+#include "shared/Identifiers.h"
 
-void PluginProcessor::prepareToPlay (double, int)
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    /** dB to gain on the audio path: 0 at or below -100 dB. */
+    inline double gainFromDb (double db) noexcept { return db <= -100.0 ? 0.0 : std::pow (10.0, db / 20.0); }
+
+    /** Gains this close to unity are not applied at all, so 0 dB leaves samples untouched. */
+    inline bool isUnity (double gain) noexcept { return std::abs (gain - 1.0) <= 1e-6; }
+
+    void applyGain (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples, double gain) noexcept
+    {
+        if (isUnity (gain))
+            return;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.applyGain (ch, 0, numSamples, gain);
+    }
+
+    // Anything beyond +60 dBFS is not programme; squared in the loudness filters it would
+    // overflow and leave every running average undefined for good.
+    constexpr double maxInputMagnitude = 1000.0;
+
+    /** Non-finite samples become silence and absurdly large ones are clamped, so that one bad
+        sample can never poison a filter, a meter or the limiter's state. */
+    void sanitiseInput (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* x = buffer.getWritePointer (ch);
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const double v = x[i];
+
+                if (! (std::abs (v) <= maxInputMagnitude))
+                    x[i] = std::isfinite (v) ? std::copysign (maxInputMagnitude, v) : 0.0;
+            }
+        }
+    }
+
+    /** Raises target to value with a compare-and-swap loop; concurrent writers never lose a
+        larger value, and a reader's exchange or reset is never undone by a smaller one. */
+    void raiseToMaximum (std::atomic<float>& target, float value) noexcept
+    {
+        float current = target.load (std::memory_order_relaxed);
+
+        while (value > current && ! target.compare_exchange_weak (current, value, std::memory_order_relaxed))
+        {
+        }
+    }
+
+    /** The level readouts floor at -140 for silence and at -150 dB otherwise. */
+    float levelToDb (double value) noexcept
+    {
+        if (value <= 1e-12)
+            return -140.0f;
+
+        return (float) std::max (20.0 * std::log10 (value), -150.0);
+    }
+} // namespace
+
+//==================================================================================================
+
+void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     // Re-send every parameter, so the mirrors hold the tree's values whatever happened before.
     for (const auto& id : parameterIds)
@@ -27,14 +91,419 @@ void PluginProcessor::prepareToPlay (double, int)
         beyond51 = beyond51 || channelRoleMap.has (role);
 
     hasChannelsBeyond51.store (beyond51, std::memory_order_relaxed);
+
+    // A host that announces no block size still gets a working (if slow) path.
+    const int preparedSize = std::max (1, samplesPerBlock);
+    const int numInputChannels = getTotalNumInputChannels();
+    const double oversampledRate = 8.0 * sampleRate;
+
+    oversampler.prepare (sampleRate, preparedSize, numInputChannels);
+    ceilingLimiter.prepare (oversampledRate, channelLayout);
+    gainFollower.prepare (sampleRate, 1000.0);
+    safetyKnee.updateBounds();
+    slopeDetector.prepare (oversampledRate);
+    skyTracker.prepare (sampleRate, channelLayout);
+    drift.reset();
+    meters.prepareMeters (sampleRate, oversampledRate, channelLayout, preparedSize);
+
+    // The meters have just forgotten the loudness that Match was learnt from: switch Match
+    // again, so it either gets valid gains or asks the editor to turn it off visibly,
+    // instead of staying on and doing nothing.
+    if (const auto* match = valueTreeState.getRawParameterValue (ParamIDs::match))
+        parameterChanged (ParamIDs::match, match->load());
+
+    for (auto* foldDown : { &outputFoldDownBuffer, &inputFoldDownBuffer })
+        if (foldDown->getNumChannels() != FoldDown51::numChannels || foldDown->getNumSamples() != preparedSize)
+            foldDown->setSize (FoldDown51::numChannels, preparedSize);
+
+    outputFoldDownBuffer.clear();
+    inputFoldDownBuffer.clear();
+
+    peakEnvelopeBuffer.assign ((size_t) (8 * preparedSize), 0.0);
+
+    inputLevelCoefficient = 1.0 - std::exp (-1.0 / (0.3 * sampleRate));
+    inputLevelState.assign ((size_t) std::max (1, channelLayout.numChannels), 0.0);
+    inputLevelDbLeft.store (-140.0f, std::memory_order_relaxed);
+    inputLevelDbRight.store (-140.0f, std::memory_order_relaxed);
+
+    drift.setEnergy (energyPercent.load() / 100.0f);
+
+    controlPeriodSamples = 8 * gainFollower.samplesPerMs;
+    controlSampleCounter = 0;
+    lastSlowReductionDb = previousTargetDb = currentTargetDb = 0.0f;
+    slowReductionDisplayDb.store (0.0f, std::memory_order_relaxed);
+    fastReductionPeak.store (0.0f, std::memory_order_relaxed);
+
+    if (oversampler.latencySamples != getLatencySamples())
+        setLatencySamples (oversampler.latencySamples);
+
+    const int busChannels = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
+    doublePrecisionBuffer.setSize (std::max (1, busChannels), preparedSize);
+
+    limitingHoldSamples = juce::roundToInt (sampleRate * 0.08);
+    limitingHoldCounter = 0;
+    limitingIndicator.store (false, std::memory_order_relaxed);
+
+    preparedBlockSize = preparedSize;
+    preparedChannels = numInputChannels;
 }
 
-void PluginProcessor::releaseResources() {}
+void PluginProcessor::releaseResources()
+{
+    oversampler.reset();
+    ceilingLimiter.reset();
+    gainFollower.reset();
+    slopeDetector.reset();
+    skyTracker.reset();
+    drift.reset();
+    meters.resetMeters();
 
-void PluginProcessor::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) {}
+    controlSampleCounter = 0;
+    lastSlowReductionDb = previousTargetDb = currentTargetDb = 0.0f;
+    slowReductionDisplayDb.store (0.0f, std::memory_order_relaxed);
+    fastReductionPeak.store (0.0f, std::memory_order_relaxed);
+}
 
-void PluginProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+//==================================================================================================
+
+void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    if (buffer.getNumSamples() < 1)
+        return;
+
+    if (buffer.getNumSamples() <= preparedBlockSize && buffer.getNumChannels() == preparedChannels)
+        processAudio (buffer);
+    else
+        processThroughWorkBuffer (buffer);
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (buffer.getNumSamples() >= 1)
+        processThroughWorkBuffer (buffer);
+}
+
+template <typename SampleType>
+void PluginProcessor::processThroughWorkBuffer (juce::AudioBuffer<SampleType>& buffer)
+{
+    // Before the first prepare there is nothing to run; the audio passes untouched.
+    if (preparedBlockSize < 1 || preparedChannels < 1)
+        return;
+
+    const int total = buffer.getNumSamples();
+    const int hostChannels = buffer.getNumChannels();
+    const int shared = std::min (hostChannels, preparedChannels);
+
+    for (int start = 0; start < total; start += preparedBlockSize)
+    {
+        const int length = std::min (preparedBlockSize, total - start);
+
+        // Keeps the allocation made in prepareToPlay: length and channels never exceed it.
+        doublePrecisionBuffer.setSize (preparedChannels, length, false, false, true);
+
+        for (int ch = 0; ch < shared; ++ch)
+        {
+            const auto* in = buffer.getReadPointer (ch, start);
+            auto* work = doublePrecisionBuffer.getWritePointer (ch);
+
+            for (int i = 0; i < length; ++i)
+                work[i] = (double) in[i];
+        }
+
+        for (int ch = shared; ch < preparedChannels; ++ch)
+            doublePrecisionBuffer.clear (ch, 0, length);
+
+        processAudio (doublePrecisionBuffer);
+
+        for (int ch = 0; ch < shared; ++ch)
+        {
+            const auto* work = doublePrecisionBuffer.getReadPointer (ch);
+            auto* out = buffer.getWritePointer (ch, start);
+
+            for (int i = 0; i < length; ++i)
+                out[i] = (SampleType) work[i];
+        }
+    }
+
+    // Channels the path was not prepared for would leave unlimited: silence them instead.
+    for (int ch = shared; ch < hostChannels; ++ch)
+        buffer.clear (ch, 0, total);
+}
+
+template void PluginProcessor::processThroughWorkBuffer (juce::AudioBuffer<float>&);
+template void PluginProcessor::processThroughWorkBuffer (juce::AudioBuffer<double>&);
 
 void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>&, juce::MidiBuffer&) {}
 
 void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+
+//==================================================================================================
+
+void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int n = buffer.getNumSamples();
+    const int numIn = std::min ({ getTotalNumInputChannels(), buffer.getNumChannels(), preparedChannels });
+    const int numOut = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    for (int ch = numIn; ch < numOut; ++ch)
+        buffer.clear (ch, 0, n);
+
+    // processBlock routes blocks that don't fit the prepared sizes through the work buffer.
+    if (n < 1 || numIn < 1 || n > preparedBlockSize || buffer.getNumChannels() < preparedChannels)
+        return;
+
+    sanitiseInput (buffer, numIn, n);
+
+    // Activity: the transport plays, or it stands but the input carries signal.
+    bool active = true;
+    double tempo = 0.0;
+
+    if (auto* hostPlayHead = getPlayHead())
+    {
+        if (const auto position = hostPlayHead->getPosition())
+        {
+            if (const auto bpm = position->getBpm())
+                tempo = *bpm;
+
+            active = position->getIsPlaying();
+
+            if (! active)
+                active = ! buffer.hasBeenCleared() && buffer.getMagnitude (0, n) > 0.00001;
+        }
+    }
+
+    // Every meter starts afresh when playback or signal begins.
+    if (active && ! meteringActive)
+        meters.resetAllMeters (false);
+
+    meters.meteringEnabled = active;
+    meteringActive = active;
+    hostTempoBpm.store (tempo, std::memory_order_relaxed);
+
+    const bool matchOn = matchState.load() > 0.5f;
+    const bool ref51 = meterReference51.load (std::memory_order_relaxed)
+                       && hasChannelsBeyond51.load (std::memory_order_relaxed);
+    meters.setRequestedReference51 (ref51 ? 1 : 0);
+
+    // Input loudness, before Gain, bypassed or not.
+    if (ref51)
+    {
+        foldDownTo51 (buffer, inputFoldDownBuffer, channelRoleMap, n);
+        meters.processInputLoudness (inputFoldDownBuffer, n);
+    }
+    else
+    {
+        meters.processInputLoudness (buffer, n);
+    }
+
+    if (meters.meteringEnabled)
+    {
+        meters.updatePeakHold (n, buffer.getReadPointer (0), meters.inputPeakRaw[0], meters.inputPeakHoldDb[0]);
+        meters.updatePeakHold (n, buffer.getReadPointer (numIn > 1 ? 1 : 0), meters.inputPeakRaw[1],
+                               meters.inputPeakHoldDb[1]);
+    }
+
+    if (bypassState.load() > 0.5f)
+    {
+        measureInputLevel (buffer, n, numIn);
+
+        if (matchOn)
+            applyGain (buffer, numIn, n, gainFromDb (meters.matchGainBypassed.load (std::memory_order_relaxed)));
+
+        return;
+    }
+
+    const float ceiling = ceilingDb.load();
+
+    applyGain (buffer, numIn, n, gainFromDb (gainDb.load()));
+    measureInputLevel (buffer, n, numIn);
+
+    skyTracker.adaptTau ((float) slopeDetector.longSlope, foresightPercent.load() / 100.0f);
+    skyTracker.process (buffer, n);
+    const float loudness = skyTracker.loudnessLufs();
+    const float rawLevel = skyTracker.levelDb();
+
+    const int numSamples8x = oversampler.upsample (buffer, n);
+    auto& buffer8x = oversampler.buffer8x;
+    const int channels8x = buffer8x.getNumChannels();
+
+    // Loudness channels as 8x pointers; LFE channels are never limited or slowed.
+    const double* loudnessRead[CeilingLimiter::maxLimitedChannels];
+    double* loudnessWrite[CeilingLimiter::maxLimitedChannels];
+    int numLoudness = 0;
+
+    for (const int ch : channelLayout.loudnessChannels)
+    {
+        if (ch < channels8x && numLoudness < CeilingLimiter::maxLimitedChannels)
+        {
+            loudnessWrite[numLoudness] = buffer8x.getWritePointer (ch);
+            loudnessRead[numLoudness] = loudnessWrite[numLoudness];
+            ++numLoudness;
+        }
+    }
+
+    jassert ((int) peakEnvelopeBuffer.size() >= numSamples8x);
+    double* peak = peakEnvelopeBuffer.data();
+
+    for (int i = 0; i < numSamples8x; ++i)
+    {
+        double p = 0.0;
+
+        for (int k = 0; k < numLoudness; ++k)
+            p = std::max (p, std::abs (loudnessRead[k][i]));
+
+        peak[i] = p;
+    }
+
+    ceilingLimiter.setAmount (gripPercent.load() / 100.0f, ceiling);
+    ceilingLimiter.process (buffer8x, numSamples8x);
+    const float fast = ceilingLimiter.maxReductionDb;
+
+    gainFollower.setComposure (composurePercent.load() / 100.0f);
+    const float foresight = juce::jlimit (0.0f, 1.0f, foresightPercent.load() / 100.0f);
+    drift.setEnergy (energyPercent.load() / 100.0f);
+
+    const double stepSeconds = (double) controlPeriodSamples / (8.0 * getSampleRate());
+    const bool gateOpen = rawLevel >= -60.0f;
+
+    // The applied reduction moves linearly in dB across each control period, so its gain is
+    // geometric in the sample index: one power per period and a multiplication per sample
+    // give the same gains as a power per sample.
+    double slowGain = 1.0;
+    double slowGainStep = 1.0;
+
+    auto startRamp = [&]
+    {
+        const float from = previousTargetDb
+                           + ((float) controlSampleCounter / (float) controlPeriodSamples)
+                                 * (currentTargetDb - previousTargetDb);
+        slowGain = std::pow (10.0, -from / 20.0);
+        slowGainStep = std::pow (10.0, -(currentTargetDb - previousTargetDb) / (20.0 * controlPeriodSamples));
+    };
+
+    startRamp();
+
+    for (int i = 0; i < numSamples8x; ++i)
+    {
+        slopeDetector.process (peak[i]);
+
+        if (controlSampleCounter >= controlPeriodSamples)
+        {
+            controlSampleCounter = 0;
+            float target = 0.0f;
+
+            if (gateOpen)
+            {
+                const float base = std::max (loudness + 16.0f - ceiling, 0.0f);
+                float lookAhead = foresight > 0.0f ? slopeDetector.lookAheadAmount (foresight) : 0.0f;
+                lookAhead = std::min (lookAhead, 2.0f);
+                target = std::max (drift.next (base, stepSeconds) + lookAhead, 0.0f);
+            }
+
+            previousTargetDb = currentTargetDb;
+            currentTargetDb = gainFollower.process (fast, target);
+            startRamp();
+        }
+
+        const float x = previousTargetDb
+                        + ((float) controlSampleCounter / (float) controlPeriodSamples)
+                              * (currentTargetDb - previousTargetDb);
+
+        if (x > 0.001f)
+        {
+            const double g = x >= 100.0f ? 0.0 : slowGain;
+
+            for (int k = 0; k < numLoudness; ++k)
+                loudnessWrite[k][i] *= g;
+        }
+
+        slowGain *= slowGainStep;
+        ++controlSampleCounter;
+    }
+
+    lastSlowReductionDb = currentTargetDb;
+    slowReductionDisplayDb.store (-currentTargetDb, std::memory_order_relaxed);
+    raiseToMaximum (fastReductionPeak, fast);
+
+    if (meters.meteringEnabled)
+        meters.updateGainReductionMeter (lastSlowReductionDb, fast, n);
+
+    if (fast > 1.5f)
+        limitingHoldCounter = limitingHoldSamples;
+    else
+        limitingHoldCounter = std::max (limitingHoldCounter - n, 0);
+
+    limitingIndicator.store (limitingHoldCounter > 0, std::memory_order_relaxed);
+    ceilingLimiter.maxReductionDb = 0.0f;
+
+    safetyKnee.setCeilingDb (ceiling);
+    safetyKnee.process (buffer8x, numSamples8x);
+
+    oversampler.downsample (buffer, n);
+
+    // Measured on what actually leaves the plug-in (before Trim), not on the 8x signal.
+    meters.processTruePeak (buffer, n);
+    meters.processSamplePeaks (buffer, n);
+
+    const float trim = trimDb.load();
+    meters.trimDb = trim;
+    applyGain (buffer, numIn, n, gainFromDb (trim));
+    meters.processTrimPeak (buffer, n);
+
+    if (ref51)
+    {
+        foldDownTo51 (buffer, outputFoldDownBuffer, channelRoleMap, n);
+        meters.processOutputLoudness (outputFoldDownBuffer, n);
+        meters.processFoldDownTruePeak (outputFoldDownBuffer, n);
+    }
+    else
+    {
+        meters.processOutputLoudness (buffer, n);
+    }
+
+    meters.processCorrelation (buffer, n);
+
+    if (matchOn)
+        applyGain (buffer, numIn, n, gainFromDb (meters.matchGainProcessed.load (std::memory_order_relaxed)));
+}
+
+void PluginProcessor::measureInputLevel (const juce::AudioBuffer<double>& buffer, int numSamples, int numChannels)
+{
+    if (numSamples < 1 || numChannels < 1)
+        return;
+
+    // Never reached with prepared sizes; keeps an unprepared call in bounds.
+    if ((int) inputLevelState.size() < numChannels)
+        return;
+
+    const int channels = std::min (numChannels, buffer.getNumChannels());
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const auto* x = buffer.getReadPointer (ch);
+        double h = inputLevelState[(size_t) ch];
+
+        for (int i = 0; i < numSamples; ++i)
+            h += (std::abs (x[i]) - h) * inputLevelCoefficient;
+
+        inputLevelState[(size_t) ch] = h;
+    }
+
+    const double left = inputLevelState[0];
+    const double right = channels >= 2 ? inputLevelState[1] : inputLevelState[0];
+
+    inputLevelDbLeft.store (levelToDb (left), std::memory_order_relaxed);
+    inputLevelDbRight.store (levelToDb (right), std::memory_order_relaxed);
+}
+
+void PluginProcessor::setSkyTau (float seconds) { skyTracker.setTau (seconds); }
+
+GainReductionSample PluginProcessor::getGainReductionSample()
+{
+    GainReductionSample sample;
+    sample.currentDb = slowReductionDisplayDb.load (std::memory_order_relaxed);
+    sample.deepestDb = sample.currentDb - fastReductionPeak.exchange (0.0f);
+    return sample;
+}

@@ -1,0 +1,110 @@
+#include "tests/engine/AudioTestHelpers.h"
+#include "tests/support/ReferenceTruePeak.h"
+#include "tests/support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+TEST (PluginProcessorAudio, ReportsThreeSamplesOfLatencyMatchingAMeasuredImpulse)
+{
+    ProcessorHarness h;
+    EXPECT_EQ (h.processor->getLatencySamples(), 3);
+
+    // A quiet, smooth pulse: nothing is limited, so the delay is the oversampler's alone.
+    juce::AudioBuffer<double> buffer (2, 4096);
+    buffer.clear();
+    const int centre = 1000;
+    for (int i = -64; i <= 64; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.setSample (ch, centre + i, 0.01 * std::pow (std::cos (0.5 * juce::MathConstants<double>::pi * i / 64.0), 2.0));
+
+    h.run (buffer);
+
+    // Centre of mass of the output pulse.
+    double weighted = 0.0, total = 0.0;
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        weighted += i * buffer.getSample (0, i);
+        total += buffer.getSample (0, i);
+    }
+    const double delay = weighted / total - centre;
+    EXPECT_NEAR (delay, 2.5, 0.3);
+    EXPECT_EQ ((int) std::lround (delay), h.processor->getLatencySamples());
+}
+
+TEST (PluginProcessorAudio, ZeroSampleBlockChangesNothing)
+{
+    ProcessorHarness h;
+    juce::AudioBuffer<double> empty (2, 0);
+    juce::MidiBuffer midi;
+    h.processor->processBlock (empty, midi);
+    EXPECT_FALSE (h.processor->meteringActive);
+    EXPECT_EQ (h.processor->controlSampleCounter, 0);
+    EXPECT_EQ (h.processor->meters.outputMomentary.load(), -140.0f);
+}
+
+TEST (PluginProcessorAudio, LoudProgrammeLeavesTheSafetyKneeAtOrUnderTheCeiling)
+{
+    ProcessorHarness h;
+    auto programme = TestSignals::loudProgramme (2, h.sampleRate, 30.0);
+    const double ceilingGain = std::pow (10.0, -1.0 / 20.0);
+    double worst8x = 0.0;
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < programme.getNumSamples(); start += h.blockSize)
+    {
+        const int length = std::min (h.blockSize, programme.getNumSamples() - start);
+        juce::AudioBuffer<double> view (programme.getArrayOfWritePointers(), 2, start, length);
+        h.processor->processBlock (view, midi);
+
+        // The safety knee's output is what the downsampler reads.
+        worst8x = std::max (worst8x, h.processor->oversampler.buffer8x.getMagnitude (0, 8 * length));
+    }
+
+    EXPECT_LE (worst8x, ceilingGain * (1.0 + 1e-12));
+    // The limiter takes its share before the slow stage, so dense programme ends up below
+    // Ceiling - 16, never above it.
+    EXPECT_LT (h.processor->meters.outputIntegrated.load(), -1.0 - 16.0 + 0.5);
+}
+
+TEST (PluginProcessorAudio, SteadyProgrammeSettlesNearCeilingMinus16)
+{
+    // The slow stage steers the mean loudness per channel to Ceiling - 16 LUFS; the meter sums
+    // the channels as BS.1770 does, so stereo reads 3.01 LU higher than mono.
+    struct Case
+    {
+        juce::AudioChannelSet set;
+        float ceilingDb;
+        double levelDb;
+        double expectedLufs;
+    };
+
+    const Case cases[] = {
+        { juce::AudioChannelSet::stereo(), -1.0f, -12.0, -17.0 + 3.01 },
+        { juce::AudioChannelSet::stereo(), -6.0f, -14.0, -22.0 + 3.01 },
+        { juce::AudioChannelSet::mono(), -1.0f, -12.0, -17.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.set.getDescription() + " ceiling " + juce::String (c.ceilingDb));
+        ProcessorHarness h (c.set);
+        h.setParameter (ParamIDs::ceiling, c.ceilingDb);
+
+        // A steady chord whose peaks stay below the fast limiter's knee.
+        const int channels = c.set.size();
+        const int n = (int) (30.0 * h.sampleRate);
+        juce::AudioBuffer<double> buffer (channels, n);
+        const double a = std::pow (10.0, c.levelDb / 20.0) / 1.6;
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < n; ++i)
+            {
+                const double t = i / h.sampleRate;
+                buffer.setSample (ch, i,
+                                  a * (std::sin (TestSignals::twoPi * 220.0 * t) + std::sin (TestSignals::twoPi * 330.0 * t + ch)
+                                       + std::sin (TestSignals::twoPi * 440.0 * t)));
+            }
+
+        h.run (buffer);
+        EXPECT_NEAR (h.processor->meters.outputShortTerm.load(), c.expectedLufs, 0.3);
+    }
+}
