@@ -1,0 +1,254 @@
+#include "tests/engine/AudioTestHelpers.h"
+#include "tests/support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::AudioBuffer<double> sine (int channels, int samples, double amplitude, double frequency = 997.0,
+                                    double rate = 48000.0)
+    {
+        juce::AudioBuffer<double> b (channels, samples);
+        TestSignals::fillSine (b, rate, frequency, amplitude);
+        return b;
+    }
+
+    juce::AudioBuffer<double> silence (int channels, int samples)
+    {
+        juce::AudioBuffer<double> b (channels, samples);
+        b.clear();
+        return b;
+    }
+} // namespace
+
+TEST (PluginProcessorActivity, StoppedTransportWithSilenceFreezesTheMetersAndSignalResetsThem)
+{
+    ProcessorHarness h;
+    auto loud = sine (2, 48000, 0.5);
+    h.run (loud);
+    const float peakAfterPlaying = h.processor->meters.truePeakDb.load();
+    ASSERT_GT (peakAfterPlaying, -10.0f);
+
+    h.playHead.playing = false;
+    auto quiet = silence (2, 48000);
+    h.run (quiet);
+    EXPECT_FALSE (h.processor->meteringActive);
+    EXPECT_EQ (h.processor->meters.truePeakDb.load(), peakAfterPlaying) << "readouts freeze while inactive";
+
+    // A signal just above 1e-5 while stopped makes the block active and starts every meter afresh.
+    auto faint = sine (2, 512, 2e-5);
+    h.run (faint);
+    EXPECT_TRUE (h.processor->meteringActive);
+    EXPECT_LT (h.processor->meters.truePeakDb.load(), -80.0f);
+
+    // Below the threshold it stays inactive.
+    auto belowThreshold = sine (2, 512, 0.9e-5);
+    h.run (belowThreshold);
+    EXPECT_FALSE (h.processor->meteringActive);
+}
+
+TEST (PluginProcessorActivity, PlayingTransportResetsTheMetersOnceWhenItStarts)
+{
+    ProcessorHarness h;
+    h.playHead.playing = false;
+    auto loud = sine (2, 4800, 0.5);
+    h.run (loud); // active through signal
+    const float peak = h.processor->meters.truePeakDb.load();
+    ASSERT_GT (peak, -10.0f);
+
+    auto quiet = silence (2, 4800);
+    h.run (quiet); // inactive
+    h.playHead.playing = true;
+    h.run (quiet); // becomes active: reset, then silence is measured
+    EXPECT_TRUE (h.processor->meteringActive);
+    EXPECT_EQ (h.processor->meters.truePeakDb.load(), -140.0f);
+}
+
+TEST (PluginProcessorActivity, WithoutPlayHeadOrPositionEveryBlockIsActive)
+{
+    for (const bool withPlayHead : { false, true })
+    {
+        ProcessorHarness h;
+        if (withPlayHead)
+            h.playHead.hasPosition = false;
+        else
+            h.processor->setPlayHead (nullptr);
+
+        auto quiet = silence (2, 512);
+        h.run (quiet);
+        EXPECT_TRUE (h.processor->meteringActive);
+        EXPECT_EQ (h.processor->hostTempoBpm.load(), 0.0);
+    }
+
+    ProcessorHarness withTempo;
+    auto quiet = silence (2, 512);
+    withTempo.run (quiet);
+    EXPECT_EQ (withTempo.processor->hostTempoBpm.load(), 120.0);
+}
+
+TEST (PluginProcessorBypass, PassesAudioBitExactAndHoldsTheGainReductionFields)
+{
+    ProcessorHarness h;
+    h.setParameter (ParamIDs::gain, -12.0f);
+    auto programme = TestSignals::loudProgramme (2, h.sampleRate, 3.0);
+    h.run (programme);
+
+    const float slow = h.processor->slowReductionDisplayDb.load();
+    const bool limiting = h.processor->limitingIndicator.load();
+    ASSERT_LT (slow, -0.5f);
+
+    h.setParameter (ParamIDs::bypass, 1.0f);
+    auto input = TestSignals::loudProgramme (2, h.sampleRate, 1.0, 5);
+    auto output = input;
+    h.run (output);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (ch, i), input.getSample (ch, i));
+
+    EXPECT_EQ (h.processor->slowReductionDisplayDb.load(), slow);
+    EXPECT_EQ (h.processor->limitingIndicator.load(), limiting);
+    EXPECT_EQ (h.processor->getLatencySamples(), 3);
+
+    // The input meter shows the input itself, without the -12 dB Gain.
+    auto steady = sine (2, 96000, 0.5);
+    h.run (steady);
+    const double expectedDb = 20.0 * std::log10 (0.5 * 2.0 / juce::MathConstants<double>::pi); // mean |x|
+    EXPECT_NEAR (h.processor->inputLevelDbLeft.load(), expectedDb, 0.1);
+}
+
+TEST (PluginProcessorBypass, AppliesTheBypassSideMatchGainOnly)
+{
+    ProcessorHarness h;
+    h.processor->meters.matchGainBypassed.store (-6.0f);
+    h.processor->matchState.store (1.0f);
+    h.setParameter (ParamIDs::bypass, 1.0f);
+
+    auto input = sine (2, 2048, 0.25);
+    auto output = input;
+    h.run (output);
+
+    const double gain = std::pow (10.0, -6.0 / 20.0);
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        ASSERT_DOUBLE_EQ (output.getSample (1, i), input.getSample (1, i) * gain);
+}
+
+TEST (PluginProcessorGain, MinusTwelveDecibelsScalesTheInputAndZeroLeavesItUntouched)
+{
+    auto levelWithGain = [] (float gainDb)
+    {
+        ProcessorHarness h;
+        h.setParameter (ParamIDs::gain, gainDb);
+        auto b = sine (2, 48000, 0.1);
+        h.run (b);
+        return h.processor->inputLevelDbLeft.load();
+    };
+
+    EXPECT_NEAR (levelWithGain (-12.0f) - levelWithGain (0.0f), 20.0 * std::log10 (0.2512), 0.01);
+
+    // At 0 dB the input meter's average equals one computed on the raw samples, bit for bit:
+    // no multiplication by a gain close to but not exactly 1 happened.
+    ProcessorHarness h;
+    auto b = sine (1, 4096, 0.3);
+    auto reference = b;
+    juce::AudioBuffer<double> stereo (2, 4096);
+    stereo.copyFrom (0, 0, b, 0, 0, 4096);
+    stereo.copyFrom (1, 0, b, 0, 0, 4096);
+    h.run (stereo);
+
+    double state = 0.0;
+    const double k = 1.0 - std::exp (-1.0 / (0.3 * 48000.0));
+    for (int i = 0; i < 4096; ++i)
+        state += (std::abs (reference.getSample (0, i)) - state) * k;
+    EXPECT_EQ (h.processor->inputLevelState[0], state);
+}
+
+TEST (PluginProcessorSlowStage, TargetIsSevenDecibelsAtMinusTenLufsWithCeilingMinusOne)
+{
+    ProcessorHarness h;
+    h.setParameter (ParamIDs::ceiling, -1.0f);
+    h.setParameter (ParamIDs::foresight, 0.0f);
+    h.setParameter (ParamIDs::energy, 0.0f);
+
+    // The Sky loudness of a 997 Hz sine is its RMS level plus BS.1770's +0.69 dB weighting
+    // minus 0.691: amplitude sqrt(2) * 10^(-10/20) reads -10 LUFS. Its peaks (-7 dBFS) stay
+    // below the fast limiter's knee.
+    auto b = sine (2, 10 * 48000, std::sqrt (2.0) * std::pow (10.0, -10.0 / 20.0));
+    h.run (b);
+
+    EXPECT_NEAR (h.processor->skyTracker.loudnessLufs(), -10.0f, 0.02f);
+    EXPECT_FLOAT_EQ (h.processor->drift.driftDb, 0.0);
+
+    // With the limiter idle the follower's spring towards its (zero) reduction holds the slow
+    // stage a little short of a 7 dB target, at the springs' balance point.
+    const auto& f = h.processor->gainFollower;
+    const float towardsTarget = f.couplingScale * f.couplingGain;
+    const float balance = towardsTarget * 7.0f / (towardsTarget + f.stiffness);
+    EXPECT_NEAR (h.processor->currentTargetDb, balance, 0.02f);
+    EXPECT_NEAR (h.processor->slowReductionDisplayDb.load(), -balance, 0.02f);
+}
+
+TEST (PluginProcessorSlowStage, GateBelowMinusSixtyReleasesAndHoldsTheDrift)
+{
+    ProcessorHarness h;
+    auto loud = sine (2, 3 * 48000, 0.5);
+    h.run (loud);
+    ASSERT_GT (h.processor->currentTargetDb, 1.0f);
+    const double phase = h.processor->drift.phase;
+
+    auto faint = sine (2, 5 * 48000, std::pow (10.0, -70.0 / 20.0));
+    h.run (faint);
+    EXPECT_LT (h.processor->currentTargetDb, 0.01f);
+    // The 50-ms level needs about 0.6 s to fall the 54 dB below the gate; the drift stops there.
+    EXPECT_LT (h.processor->drift.phase - phase, 0.7);
+    const double frozen = h.processor->drift.phase;
+    auto stillFaint = sine (2, 48000, std::pow (10.0, -70.0 / 20.0));
+    h.run (stillFaint);
+    EXPECT_EQ (h.processor->drift.phase, frozen);
+}
+
+TEST (PluginProcessorGainReduction, SecondReadWithoutABlockHasNoFastPeak)
+{
+    ProcessorHarness h;
+    auto loud = TestSignals::loudProgramme (2, h.sampleRate, 1.0);
+    h.run (loud);
+
+    const auto first = h.processor->getGainReductionSample();
+    EXPECT_LT (first.deepestDb, first.currentDb);
+    const auto second = h.processor->getGainReductionSample();
+    EXPECT_EQ (second.deepestDb, second.currentDb);
+}
+
+TEST (PluginProcessorGainReduction, LimitingIndicatorHoldsEightyMilliseconds)
+{
+    ProcessorHarness h;
+    h.setParameter (ParamIDs::grip, 100.0f); // 5 ms release: the fast reduction dies quickly
+    auto burst = sine (2, 512, 1.0);
+    h.run (burst);
+
+    std::vector<float> fast;
+    std::vector<bool> indicator;
+    fast.push_back (-h.processor->getGainReductionSample().deepestDb + h.processor->slowReductionDisplayDb.load());
+    indicator.push_back (h.processor->limitingIndicator.load());
+
+    for (int block = 0; block < 20; ++block)
+    {
+        auto quiet = silence (2, 512);
+        h.run (quiet);
+        const auto s = h.processor->getGainReductionSample();
+        fast.push_back (s.currentDb - s.deepestDb);
+        indicator.push_back (h.processor->limitingIndicator.load());
+    }
+
+    int last = -1;
+    for (int k = 0; k < (int) fast.size(); ++k)
+        if (fast[(size_t) k] > 1.5f)
+            last = k;
+
+    ASSERT_GE (last, 0);
+    // 3840 samples of hold counted down by 512 per block: true for 7 more blocks, false in the 8th.
+    for (int k = last; k <= last + 7; ++k)
+        EXPECT_TRUE (indicator[(size_t) k]) << "block " << k;
+    EXPECT_FALSE (indicator[(size_t) last + 8]);
+    EXPECT_EQ (h.processor->limitingHoldSamples, 3840);
+}
