@@ -1,0 +1,211 @@
+#include "engine/dsp/CeilingLimiter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double levelFloorDb = -150.0;
+constexpr double silentMagnitude = 1e-20;
+// Reductions this small are inaudible and not applied, so quiet passages stay bit-exact.
+constexpr double smallestAppliedReductionDb = 0.001;
+
+inline double gainForReduction (double reductionDb) noexcept
+{
+    return -reductionDb <= -100.0 ? 0.0 : std::pow (10.0, -reductionDb / 20.0);
+}
+} // namespace
+
+CeilingLimiter::CeilingLimiter() noexcept
+{
+    updateBelowKneeMagnitude();
+}
+
+void CeilingLimiter::prepare (double rate, const ChannelLayoutInfo& layout)
+{
+    oversampledRate = rate;
+    channels = layout.loudnessChannels;
+    reductionState.assign (1, 0.0);
+    attackCoefficient = std::exp (-1.0 / (oversampledRate * 0.01 * 0.001));
+    maxReductionDb = 0.0f;
+}
+
+void CeilingLimiter::setAmount (float grip, float ceiling) noexcept
+{
+    // Past 1 the release time would turn negative and the smoother unstable.
+    const double g = juce::jlimit (0.0, 1.0, (double) grip);
+
+    thresholdDb = (double) ceiling - 6.0 * g;
+    knee = 0.8 - 0.6 * g;
+    releaseCoefficient = std::exp (-1.0 / ((50.0 - 45.0 * g) * oversampledRate * 0.001));
+    updateBelowKneeMagnitude();
+}
+
+void CeilingLimiter::updateBelowKneeMagnitude() noexcept
+{
+    const double kneeStartDb = thresholdDb - 6.0 * knee / 2.0;
+
+    // Below the level floor every non-silent peak reads above the knee start: no shortcut.
+    // Otherwise a margin of 1e-9 (about 1e-8 dB) keeps the shortcut clear of the few ulps
+    // by which log10 may differ from the exact value, so it decides exactly as the log would.
+    belowKneeMagnitude =
+        kneeStartDb < levelFloorDb + 1.0 ? -1.0 : std::pow (10.0, kneeStartDb / 20.0) * (1.0 - 1e-9);
+}
+
+void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples) noexcept
+{
+    const int numBufferChannels = buffer.getNumChannels();
+
+    if (channels.empty() || numBufferChannels <= 0)
+        return;
+
+    jassert (numSamples <= buffer.getNumSamples());
+    numSamples = std::min (numSamples, buffer.getNumSamples());
+
+    double* data[maxLimitedChannels];
+    int numTaken = 0;
+    const int numCandidates = std::min ((int) channels.size(), maxLimitedChannels);
+
+    for (int k = 0; k < numCandidates; ++k)
+        if (channels[(size_t) k] >= 0 && channels[(size_t) k] < numBufferChannels)
+            data[numTaken++] = buffer.getWritePointer (channels[(size_t) k]);
+
+    double c = reductionState.empty() ? 0.0 : reductionState.front();
+    double top = (double) maxReductionDb;
+    const double attack = attackCoefficient;
+    const double release = releaseCoefficient;
+    const double quietBound = belowKneeMagnitude;
+
+    // Small chunks in four passes: peaks channel by channel over contiguous samples; static
+    // targets, whose logarithms do not depend on each other; the one-pole smoothing, the only
+    // serial part; and the gains, again independent. Chunks without reduction skip the multiply.
+    constexpr int chunkSize = 64;
+    double work[chunkSize]; // the peaks, then the targets, then the gains
+    double smoothed[chunkSize];
+
+    for (int start = 0; start < numSamples; start += chunkSize)
+    {
+        const int length = std::min (chunkSize, numSamples - start);
+
+        // The peak starts at 0 and a NaN sample never wins the comparison, so peaks are never
+        // NaN; the first channel writes them, the others raise them.
+        if (numTaken == 0)
+            std::fill (work, work + length, 0.0);
+
+        for (int ch = 0; ch < numTaken; ++ch)
+        {
+            const double* x = data[ch] + start;
+
+            if (ch == 0)
+            {
+                for (int i = 0; i < length; ++i)
+                {
+                    const double magnitude = std::abs (x[i]);
+                    work[i] = 0.0 < magnitude ? magnitude : 0.0;
+                }
+            }
+            else
+            {
+                for (int i = 0; i < length; ++i)
+                {
+                    const double magnitude = std::abs (x[i]);
+                    work[i] = work[i] < magnitude ? magnitude : work[i];
+                }
+            }
+        }
+
+        // The chunk's largest peak, in four lanes so that it compiles to packed maxima.
+        double lanes[4] = { 0.0, 0.0, 0.0, 0.0 };
+        int j = 0;
+
+        for (; j + 4 <= length; j += 4)
+            for (int lane = 0; lane < 4; ++lane)
+                lanes[lane] = lanes[lane] < work[j + lane] ? work[j + lane] : lanes[lane];
+
+        for (; j < length; ++j)
+            lanes[0] = lanes[0] < work[j] ? work[j] : lanes[0];
+
+        const bool anyOverKnee =
+            std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3])) > quietBound;
+        const double chunkStartReduction = c;
+
+        if (anyOverKnee)
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                const double peak = work[i];
+                work[i] = 0.0;
+
+                if (!(peak <= quietBound))
+                {
+                    double levelDb = levelFloorDb;
+
+                    if (peak > silentMagnitude)
+                        levelDb = std::max (20.0 * std::log10 (peak), levelFloorDb);
+
+                    work[i] = computeGainReduction (levelDb);
+                }
+            }
+
+            for (int i = 0; i < length; ++i)
+            {
+                const double target = work[i];
+                const double k = target > c ? attack : release;
+                c = std::max (0.0, (c - target) * k + target);
+                smoothed[i] = c;
+            }
+        }
+        else if (c > 0.0)
+        {
+            // With every target 0 the update reduces to c * release exactly (c is never
+            // negative), which keeps the serial chain to one multiply per sample.
+            for (int i = 0; i < length; ++i)
+            {
+                c *= release;
+                smoothed[i] = c;
+            }
+        }
+
+        // A quiet chunk only releases, so it needs gains only if it started above the
+        // smallest applied reduction.
+        if (!anyOverKnee && !(chunkStartReduction > smallestAppliedReductionDb))
+            continue;
+
+        bool anyGain = false;
+
+        for (int i = 0; i < length; ++i)
+        {
+            work[i] = 1.0;
+
+            if (smoothed[i] > smallestAppliedReductionDb)
+            {
+                work[i] = gainForReduction (smoothed[i]);
+                top = std::max (top, smoothed[i]);
+                anyGain = true;
+            }
+        }
+
+        if (anyGain)
+        {
+            for (int ch = 0; ch < numTaken; ++ch)
+            {
+                double* x = data[ch] + start;
+
+                for (int i = 0; i < length; ++i)
+                    x[i] *= work[i];
+            }
+        }
+    }
+
+    if (!reductionState.empty())
+        reductionState.front() = c;
+
+    if ((float) top > maxReductionDb)
+        maxReductionDb = (float) top;
+}
+
+void CeilingLimiter::reset() noexcept
+{
+    std::fill (reductionState.begin(), reductionState.end(), 0.0);
+    maxReductionDb = 0.0f;
+}

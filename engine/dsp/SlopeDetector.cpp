@@ -1,0 +1,61 @@
+#include "engine/dsp/SlopeDetector.h"
+
+#include <algorithm>
+
+namespace
+{
+double lagFor (double rate, double seconds)
+{
+    // Clamped so that absurd rates cannot overflow the integer or the ring.
+    return std::clamp (std::round (rate * seconds), 0.0, 16777216.0);
+}
+
+double envelopeCoefficient (double rate, double seconds)
+{
+    return rate > 0.0 ? 1.0 - std::exp (-1.0 / (rate * seconds)) : 1.0;
+}
+} // namespace
+
+void SlopeDetector::prepare (double oversampledRate)
+{
+    const double rate = std::max (oversampledRate, 0.0);
+
+    shortLag = std::max (1, (int) lagFor (rate, 0.00005));
+    longLag = std::max (shortLag + 1, (int) lagFor (rate, 0.005));
+
+    int size = 1;
+    while (size < longLag + 1)
+        size *= 2;
+
+    history.assign ((size_t) size, floorDb);
+    mask = size - 1;
+
+    attackCoefficient = envelopeCoefficient (rate, 0.0001);
+    releaseCoefficient = envelopeCoefficient (rate, 0.005);
+
+    shortRate = rate / shortLag;
+    longRate = rate / longLag;
+
+    envelope = 0.0;
+    shortSlope = 0.0;
+    longSlope = 0.0;
+    writeIndex = 0;
+}
+
+void SlopeDetector::reset() noexcept
+{
+    envelope = 0.0;
+    shortSlope = 0.0;
+    longSlope = 0.0;
+    std::fill (history.begin(), history.end(), floorDb);
+    writeIndex = 0;
+}
+
+float SlopeDetector::lookAheadAmount (float foresight) const noexcept
+{
+    if (!(foresight > 0.0f))
+        return 0.0f;
+
+    const double rising = 0.5 * std::max (shortSlope, 0.0) + 0.3 * std::max (longSlope, 0.0);
+    return (float) (std::clamp (rising / 1000.0, 0.0, 6.0) * std::clamp ((double) foresight, 0.0, 1.0));
+}
