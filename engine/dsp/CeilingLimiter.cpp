@@ -114,12 +114,19 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples)
             }
         }
 
-        int numOverKnee = 0;
+        // The chunk's largest peak, in four lanes so that it compiles to packed maxima.
+        double lanes[4] = { 0.0, 0.0, 0.0, 0.0 };
+        int j = 0;
 
-        for (int i = 0; i < length; ++i)
-            numOverKnee += work[i] > quietBound ? 1 : 0;
+        for (; j + 4 <= length; j += 4)
+            for (int lane = 0; lane < 4; ++lane)
+                lanes[lane] = lanes[lane] < work[j + lane] ? work[j + lane] : lanes[lane];
 
-        const bool anyOverKnee = numOverKnee > 0;
+        for (; j < length; ++j)
+            lanes[0] = lanes[0] < work[j] ? work[j] : lanes[0];
+
+        const bool anyOverKnee =
+            std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3])) > quietBound;
         const double chunkStartReduction = c;
 
         if (anyOverKnee)

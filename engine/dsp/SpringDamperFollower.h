@@ -2,8 +2,8 @@
 
 /** Turns the slow gain target into a smooth gain reduction, once per 1 ms control step: a unit
     mass on one spring towards the target and one towards the fast limiter's reduction, with a
-    damper, all set by Composure. Jumps of more than 3 dB are crossed by a straight 50-step ramp
-    instead, so that the spring does not overshoot them.
+    damper, all set by Composure. A jump of the target by more than 3 dB is crossed by a
+    straight 50-step ramp instead of the springs.
 */
 class SpringDamperFollower
 {
