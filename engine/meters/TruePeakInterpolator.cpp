@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <immintrin.h>
 
 namespace
 {
@@ -27,40 +28,127 @@ double besselI0 (double x)
     return sum;
 }
 
-/** The largest magnitude of every phase over numSamples new inputs; work holds
-    numTaps - 1 older inputs before them. One accumulator per phase, so the loops vectorise
-    across the phases; the AVX2 build is picked at run time where the processor has it. */
-template <int numPhases, int numTaps>
-__attribute__ ((target_clones ("arch=haswell", "default"))) double
-    peakOfInterpolated (const double* coefficients, const double* work, int numSamples) noexcept
+static_assert (TruePeakInterpolator::numPhases == 16, "the kernels hold sixteen phases in registers");
+
+/** The largest magnitude over every phase of numSamples new inputs; work holds tapsPerPhase - 1
+    older inputs before them. Both kernels vectorise across the phases (each phase's sum keeps
+    its own order of taps); the AVX2 one takes two inputs per pass so that each coefficient load
+    serves two outputs. */
+__attribute__ ((target ("avx2,fma"))) double peakAvx2 (const double* coefficients, const double* work,
+                                                       int numSamples) noexcept
 {
-    double peak[numPhases] = {};
+    constexpr int numTaps = TruePeakInterpolator::tapsPerPhase;
+    const __m256d signMask = _mm256_set1_pd (-0.0);
+    __m256d peak0 = _mm256_setzero_pd(), peak1 = _mm256_setzero_pd();
+    __m256d peak2 = _mm256_setzero_pd(), peak3 = _mm256_setzero_pd();
+
+    int i = 0;
+    for (; i + 1 < numSamples; i += 2)
+    {
+        const double* newest = work + i + numTaps - 1;
+        __m256d a0 = _mm256_setzero_pd(), a1 = _mm256_setzero_pd();
+        __m256d a2 = _mm256_setzero_pd(), a3 = _mm256_setzero_pd();
+        __m256d b0 = _mm256_setzero_pd(), b1 = _mm256_setzero_pd();
+        __m256d b2 = _mm256_setzero_pd(), b3 = _mm256_setzero_pd();
+
+        for (int k = 0; k < numTaps; ++k)
+        {
+            const double* c = coefficients + k * 16;
+            const __m256d xa = _mm256_broadcast_sd (newest - k);
+            const __m256d xb = _mm256_broadcast_sd (newest + 1 - k);
+            const __m256d c0 = _mm256_loadu_pd (c), c1 = _mm256_loadu_pd (c + 4);
+            const __m256d c2 = _mm256_loadu_pd (c + 8), c3 = _mm256_loadu_pd (c + 12);
+            a0 = _mm256_fmadd_pd (c0, xa, a0);
+            a1 = _mm256_fmadd_pd (c1, xa, a1);
+            a2 = _mm256_fmadd_pd (c2, xa, a2);
+            a3 = _mm256_fmadd_pd (c3, xa, a3);
+            b0 = _mm256_fmadd_pd (c0, xb, b0);
+            b1 = _mm256_fmadd_pd (c1, xb, b1);
+            b2 = _mm256_fmadd_pd (c2, xb, b2);
+            b3 = _mm256_fmadd_pd (c3, xb, b3);
+        }
+
+        peak0 = _mm256_max_pd (
+            peak0, _mm256_max_pd (_mm256_andnot_pd (signMask, a0), _mm256_andnot_pd (signMask, b0)));
+        peak1 = _mm256_max_pd (
+            peak1, _mm256_max_pd (_mm256_andnot_pd (signMask, a1), _mm256_andnot_pd (signMask, b1)));
+        peak2 = _mm256_max_pd (
+            peak2, _mm256_max_pd (_mm256_andnot_pd (signMask, a2), _mm256_andnot_pd (signMask, b2)));
+        peak3 = _mm256_max_pd (
+            peak3, _mm256_max_pd (_mm256_andnot_pd (signMask, a3), _mm256_andnot_pd (signMask, b3)));
+    }
+
+    for (; i < numSamples; ++i)
+    {
+        const double* newest = work + i + numTaps - 1;
+        __m256d a0 = _mm256_setzero_pd(), a1 = _mm256_setzero_pd();
+        __m256d a2 = _mm256_setzero_pd(), a3 = _mm256_setzero_pd();
+        for (int k = 0; k < numTaps; ++k)
+        {
+            const double* c = coefficients + k * 16;
+            const __m256d xa = _mm256_broadcast_sd (newest - k);
+            a0 = _mm256_fmadd_pd (_mm256_loadu_pd (c), xa, a0);
+            a1 = _mm256_fmadd_pd (_mm256_loadu_pd (c + 4), xa, a1);
+            a2 = _mm256_fmadd_pd (_mm256_loadu_pd (c + 8), xa, a2);
+            a3 = _mm256_fmadd_pd (_mm256_loadu_pd (c + 12), xa, a3);
+        }
+        peak0 = _mm256_max_pd (peak0, _mm256_andnot_pd (signMask, a0));
+        peak1 = _mm256_max_pd (peak1, _mm256_andnot_pd (signMask, a1));
+        peak2 = _mm256_max_pd (peak2, _mm256_andnot_pd (signMask, a2));
+        peak3 = _mm256_max_pd (peak3, _mm256_andnot_pd (signMask, a3));
+    }
+
+    const __m256d m = _mm256_max_pd (_mm256_max_pd (peak0, peak1), _mm256_max_pd (peak2, peak3));
+    alignas (32) double lanes[4];
+    _mm256_store_pd (lanes, m);
+    return std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+}
+
+/** The same on SSE2, which every x86-64 processor has. */
+double peakSse2 (const double* coefficients, const double* work, int numSamples) noexcept
+{
+    constexpr int numTaps = TruePeakInterpolator::tapsPerPhase;
+    const __m128d signMask = _mm_set1_pd (-0.0);
+    __m128d peak[8];
+    for (auto& p : peak)
+        p = _mm_setzero_pd();
 
     for (int i = 0; i < numSamples; ++i)
     {
         const double* newest = work + i + numTaps - 1;
-        double acc[numPhases] = {};
+        __m128d acc[8];
+        for (auto& a : acc)
+            a = _mm_setzero_pd();
 
         for (int k = 0; k < numTaps; ++k)
         {
-            const double x = newest[-k];
-            const double* c = coefficients + k * numPhases;
-            for (int p = 0; p < numPhases; ++p)
-                acc[p] += c[p] * x;
+            const double* c = coefficients + k * 16;
+            const __m128d x = _mm_set1_pd (newest[-k]);
+            for (int j = 0; j < 8; ++j)
+                acc[j] = _mm_add_pd (acc[j], _mm_mul_pd (_mm_loadu_pd (c + 2 * j), x));
         }
 
-        for (int p = 0; p < numPhases; ++p)
-        {
-            const double a = std::abs (acc[p]);
-            peak[p] = a > peak[p] ? a : peak[p];
-        }
+        for (int j = 0; j < 8; ++j)
+            peak[j] = _mm_max_pd (peak[j], _mm_andnot_pd (signMask, acc[j]));
     }
 
-    double result = 0.0;
-    for (int p = 0; p < numPhases; ++p)
-        result = peak[p] > result ? peak[p] : result;
-    return result;
+    __m128d m = peak[0];
+    for (int j = 1; j < 8; ++j)
+        m = _mm_max_pd (m, peak[j]);
+    alignas (16) double lanes[2];
+    _mm_store_pd (lanes, m);
+    return std::max (lanes[0], lanes[1]);
 }
+
+using PeakKernel = double (*) (const double*, const double*, int) noexcept;
+
+PeakKernel chooseKernel() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma") ? peakAvx2 : peakSse2;
+}
+
+const PeakKernel peakKernel = chooseKernel();
 } // namespace
 
 TruePeakInterpolator::TruePeakInterpolator()
@@ -125,8 +213,7 @@ double TruePeakInterpolator::processChannel (int channel, const double* samples,
         std::copy (channelHistory, channelHistory + historyLength, work.begin());
         std::copy (samples + start, samples + start + count, work.begin() + historyLength);
 
-        peak = std::max (
-            peak, peakOfInterpolated<numPhases, tapsPerPhase> (coefficients.data(), work.data(), count));
+        peak = std::max (peak, peakKernel (coefficients.data(), work.data(), count));
 
         std::copy (work.begin() + count, work.begin() + count + historyLength, channelHistory);
     }
