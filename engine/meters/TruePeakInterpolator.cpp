@@ -10,9 +10,10 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 
-// Kaiser window shape: 7 keeps the images of tones up to 0.45 fs far enough down that the
-// interpolated peak stays within a few hundredths of a dB of the ideal one.
-constexpr double kaiserBeta = 7.0;
+// Kaiser window shape, traded between a flat passband up to 0.45 fs and low images: with 24 taps
+// per phase, 5 keeps tones, clipped and band-limited noise and loud programme within about
+// 0.06 dB of the ideal reconstruction (a steeper window droops near 0.45 fs, a flatter one rings).
+constexpr double kaiserBeta = 5.0;
 
 double besselI0 (double x)
 {
