@@ -106,6 +106,24 @@ void BM_ComputeLoudnessRangeFullHistory (benchmark::State& state)
         benchmark::DoNotOptimize (meters.loudnessRangeLu.load());
     }
 }
+
+/** For comparison: the same gated values sorted with std::sort, as a plain reading of the
+    range algorithm would. */
+void BM_StdSortOfFullHistory (benchmark::State& state)
+{
+    std::mt19937 rng (3);
+    std::normal_distribution<double> level (-20.0, 6.0);
+    std::vector<double> history (MeterEngine::maxHistory), work;
+    for (auto& v : history)
+        v = level (rng);
+    work.reserve (history.size());
+    for (auto _ : state)
+    {
+        work.assign (history.begin(), history.end());
+        std::sort (work.begin(), work.end());
+        benchmark::DoNotOptimize (work.data());
+    }
+}
 } // namespace
 
 BENCHMARK (BM_FullMeteringStereo)->Unit (benchmark::kMicrosecond);
@@ -113,3 +131,4 @@ BENCHMARK (BM_FullMetering7point1point4)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_OutputLoudnessStereo)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_TruePeakInterpolatorOneChannel)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ComputeLoudnessRangeFullHistory)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_StdSortOfFullHistory)->Unit (benchmark::kMicrosecond);
