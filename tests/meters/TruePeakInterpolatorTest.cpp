@@ -184,3 +184,21 @@ TEST (TruePeakInterpolator, CarriesItsHistoryAcrossBlocksUntilReset)
     interpolator.reset();
     EXPECT_EQ (interpolator.processBlock (silent, 2, 64), 0.0);
 }
+
+// Machines without AVX2 run the portable kernel; it must find the same peaks.
+TEST (TruePeakInterpolator, PortableKernelFindsTheSamePeaks)
+{
+    for (const auto& period : { clippedNoise (4, 0.5, 0.4), loudProgramme(), betweenSamplesImpulse() })
+    {
+        TruePeakInterpolator fastest, portable (TruePeakInterpolator::Kernel::portable);
+        fastest.prepare (1, 512);
+        portable.prepare (1, 512);
+        for (int start = 0; start < periodLength; start += 512)
+        {
+            const int n = start == 0 ? 511 : 512; // odd blocks take the single-sample path too
+            const double a = fastest.processChannel (0, period.data() + start, n);
+            const double b = portable.processChannel (0, period.data() + start, n);
+            EXPECT_NEAR (a, b, 1e-12 * a);
+        }
+    }
+}
