@@ -34,7 +34,8 @@ constexpr int numFolded = numTaps / 2;
 constexpr int numPairs = TruePeakInterpolator::numPhases / 2; // phase pairs (p, 16 - p), p = 1 ... 8
 static_assert (numPairs == 8, "the kernels hold eight phase pairs in registers");
 
-/** |s| + |d| per lane. */
+/** |s| + |d| per lane. The running maxima take it as the first operand of max, which returns
+    the second when either is NaN, so a NaN sample cannot stick in them. */
 __attribute__ ((target ("avx2,fma"))) inline __m256d magnitude (__m256d s, __m256d d) noexcept
 {
     const __m256d signMask = _mm256_set1_pd (-0.0);
@@ -83,8 +84,8 @@ __attribute__ ((target ("avx2,fma"))) double peakAvx2 (const double* sums, const
             db1 = _mm256_fmadd_pd (d1, vb, db1);
         }
 
-        peak0 = _mm256_max_pd (peak0, _mm256_max_pd (magnitude (sa0, da0), magnitude (sb0, db0)));
-        peak1 = _mm256_max_pd (peak1, _mm256_max_pd (magnitude (sa1, da1), magnitude (sb1, db1)));
+        peak0 = _mm256_max_pd (_mm256_max_pd (magnitude (sa0, da0), magnitude (sb0, db0)), peak0);
+        peak1 = _mm256_max_pd (_mm256_max_pd (magnitude (sa1, da1), magnitude (sb1, db1)), peak1);
     }
 
     for (; i < numSamples; ++i)
@@ -102,8 +103,8 @@ __attribute__ ((target ("avx2,fma"))) double peakAvx2 (const double* sums, const
             d0 = _mm256_fmadd_pd (_mm256_loadu_pd (differences + k * numPairs), v, d0);
             d1 = _mm256_fmadd_pd (_mm256_loadu_pd (differences + k * numPairs + 4), v, d1);
         }
-        peak0 = _mm256_max_pd (peak0, magnitude (s0, d0));
-        peak1 = _mm256_max_pd (peak1, magnitude (s1, d1));
+        peak0 = _mm256_max_pd (magnitude (s0, d0), peak0);
+        peak1 = _mm256_max_pd (magnitude (s1, d1), peak1);
     }
 
     alignas (32) double lanes[4];
@@ -139,8 +140,8 @@ double peakSse2 (const double* sums, const double* differences, const double* wo
         }
 
         for (int j = 0; j < numPairs / 2; ++j)
-            peak[j] = _mm_max_pd (
-                peak[j], _mm_add_pd (_mm_andnot_pd (signMask, s[j]), _mm_andnot_pd (signMask, d[j])));
+            peak[j] = _mm_max_pd (_mm_add_pd (_mm_andnot_pd (signMask, s[j]), _mm_andnot_pd (signMask, d[j])),
+                                  peak[j]);
     }
 
     __m128d m = peak[0];

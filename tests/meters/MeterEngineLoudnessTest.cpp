@@ -8,7 +8,7 @@ using namespace MeterTestSignals;
 
 namespace
 {
-struct LoudnessFixture : public ::testing::Test
+struct MeterEngineLoudness : public ::testing::Test
 {
     MeterEngine meters;
 
@@ -34,7 +34,7 @@ struct LoudnessFixture : public ::testing::Test
 
 // At 997 Hz the K-weighting adds about 0.69 dB, which the 0.691 offset takes away again: a
 // -20 dBFS sine reads -23.0 LUFS per channel, and channels add in power with weight 1.0.
-TEST_F (LoudnessFixture, SineAtMinus20ReadsMinus23PerChannelAndChannelsAddInPower)
+TEST_F (MeterEngineLoudness, SineAtMinus20ReadsMinus23PerChannelAndChannelsAddInPower)
 {
     struct Case
     {
@@ -62,7 +62,7 @@ TEST_F (LoudnessFixture, SineAtMinus20ReadsMinus23PerChannelAndChannelsAddInPowe
     }
 }
 
-TEST_F (LoudnessFixture, LfeNeverCounts)
+TEST_F (MeterEngineLoudness, LfeNeverCounts)
 {
     const auto set = juce::AudioChannelSet::create5point1();
     prepare (set);
@@ -72,7 +72,7 @@ TEST_F (LoudnessFixture, LfeNeverCounts)
     EXPECT_EQ (meters.outputIntegrated.load(), -140.0f);
 }
 
-TEST_F (LoudnessFixture, SilenceKeepsEveryReadoutAtItsFloor)
+TEST_F (MeterEngineLoudness, SilenceKeepsEveryReadoutAtItsFloor)
 {
     prepare (juce::AudioChannelSet::stereo());
     juce::AudioBuffer<double> silence (2, 48000 * 5);
@@ -97,7 +97,7 @@ TEST_F (LoudnessFixture, SilenceKeepsEveryReadoutAtItsFloor)
 // the gated average, the quiet part stays out; a part within the gate is averaged in power. The
 // three gating blocks across the step weigh in too (about 0.07 LU), hence the tolerance; a
 // failing gate would be off by about 3 LU.
-TEST_F (LoudnessFixture, GatesKeepQuietPassagesOutOfTheIntegratedValue)
+TEST_F (MeterEngineLoudness, GatesKeepQuietPassagesOutOfTheIntegratedValue)
 {
     struct Case
     {
@@ -124,7 +124,7 @@ TEST_F (LoudnessFixture, GatesKeepQuietPassagesOutOfTheIntegratedValue)
     }
 }
 
-TEST_F (LoudnessFixture, LoudnessRangeIsZeroForTheFirstThreeSecondsAndForASteadyTone)
+TEST_F (MeterEngineLoudness, LoudnessRangeIsZeroForTheFirstThreeSecondsAndForASteadyTone)
 {
     prepare (juce::AudioChannelSet::stereo());
     const auto signal = tone (2, { 0, 1 }, -20.0, 20.0);
@@ -142,7 +142,7 @@ TEST_F (LoudnessFixture, LoudnessRangeIsZeroForTheFirstThreeSecondsAndForASteady
 
 // Thirty seconds at each of two levels 10 dB apart: the 10th and 95th percentiles of the
 // short-term values fall on the two plateaus.
-TEST_F (LoudnessFixture, LoudnessRangeOfTwoPlateausIsTheirDifference)
+TEST_F (MeterEngineLoudness, LoudnessRangeOfTwoPlateausIsTheirDifference)
 {
     prepare (juce::AudioChannelSet::stereo());
     juce::AudioBuffer<double> signal (2, 48000 * 60);
@@ -158,7 +158,7 @@ TEST_F (LoudnessFixture, LoudnessRangeOfTwoPlateausIsTheirDifference)
 // The relative gate of the range is the arithmetic mean of the loudness values minus 20 LU. With
 // half the values at -10 and half at -36 LUFS that mean is -23, so -36 stays in (a power mean near
 // -13 would have left it out and given 0).
-TEST_F (LoudnessFixture, LoudnessRangeGatesAtTheArithmeticMeanOfItsValues)
+TEST_F (MeterEngineLoudness, LoudnessRangeGatesAtTheArithmeticMeanOfItsValues)
 {
     struct Case
     {
@@ -189,7 +189,7 @@ TEST_F (LoudnessFixture, LoudnessRangeGatesAtTheArithmeticMeanOfItsValues)
     }
 }
 
-TEST (MeterEngineLoudness, InterpolatedPercentileInterpolatesBetweenNeighbours)
+TEST_F (MeterEngineLoudness, InterpolatedPercentileInterpolatesBetweenNeighbours)
 {
     const std::vector<double> v{ 1.0, 2.0, 4.0, 8.0 };
     EXPECT_DOUBLE_EQ (MeterEngine::interpolatedPercentile (v, 0.0), 1.0);
@@ -199,7 +199,7 @@ TEST (MeterEngineLoudness, InterpolatedPercentileInterpolatesBetweenNeighbours)
     EXPECT_DOUBLE_EQ (MeterEngine::interpolatedPercentile ({ 5.0 }, 0.3), 5.0);
 }
 
-TEST_F (LoudnessFixture, IntegratedValueStopsChangingAfter36000GatedBlocks)
+TEST_F (MeterEngineLoudness, IntegratedValueStopsChangingAfter36000GatedBlocks)
 {
     prepare (juce::AudioChannelSet::stereo());
     for (int i = 0; i < MeterEngine::maxHistory + 3; ++i)
@@ -218,7 +218,7 @@ TEST_F (LoudnessFixture, IntegratedValueStopsChangingAfter36000GatedBlocks)
 //==================================================================================================
 // Match
 
-TEST_F (LoudnessFixture, MatchBeforeAnyIntegratedValueSwitchesItselfOff)
+TEST_F (MeterEngineLoudness, MatchBeforeAnyIntegratedValueSwitchesItselfOff)
 {
     prepare (juce::AudioChannelSet::stereo());
     std::atomic<float> matchState{ 1.0f };
@@ -232,7 +232,7 @@ TEST_F (LoudnessFixture, MatchBeforeAnyIntegratedValueSwitchesItselfOff)
 
 // The input is measured at one level and the processed output at another; Match turns the
 // louder side down by 18 tanh(d / 18) dB, d = input - output.
-TEST_F (LoudnessFixture, MatchGainsFollowTheMeasuredDifference)
+TEST_F (MeterEngineLoudness, MatchGainsFollowTheMeasuredDifference)
 {
     struct Case
     {
@@ -277,7 +277,7 @@ TEST_F (LoudnessFixture, MatchGainsFollowTheMeasuredDifference)
     }
 }
 
-TEST_F (LoudnessFixture, ResettingTheIntegratedValueRestartsItAndCancelsMatch)
+TEST_F (MeterEngineLoudness, ResettingTheIntegratedValueRestartsItAndCancelsMatch)
 {
     prepare (juce::AudioChannelSet::stereo());
     feed (tone (2, { 0, 1 }, -20.0, 10.0));
@@ -297,7 +297,7 @@ TEST_F (LoudnessFixture, ResettingTheIntegratedValueRestartsItAndCancelsMatch)
     EXPECT_NEAR (meters.inputIntegrated.load(), -33.0 + 3.0103 + 0.1, 0.05);
 }
 
-TEST_F (LoudnessFixture, SwitchingTheFoldDownReferenceStartsLoudnessAfreshAndCancelsMatch)
+TEST_F (MeterEngineLoudness, SwitchingTheFoldDownReferenceStartsLoudnessAfreshAndCancelsMatch)
 {
     const auto set = juce::AudioChannelSet::create7point1point4();
     prepare (set);

@@ -12,7 +12,7 @@ using namespace MeterTestSignals;
 
 namespace
 {
-struct PeaksFixture : public ::testing::Test
+struct MeterEnginePeaks : public ::testing::Test
 {
     MeterEngine meters;
     double rate = 48000.0;
@@ -56,7 +56,7 @@ double db (double x)
 } // namespace
 
 // A steady sine's true peak is its amplitude, whatever its samples show.
-TEST_F (PeaksFixture, TruePeakOfASineIsItsAmplitude)
+TEST_F (MeterEnginePeaks, TruePeakOfASineIsItsAmplitude)
 {
     struct Case
     {
@@ -87,7 +87,7 @@ TEST_F (PeaksFixture, TruePeakOfASineIsItsAmplitude)
 
 // The Trim comes after the limiter: a positive one can lift the true peak over 0 dBFS even while
 // every sample stays below it.
-TEST_F (PeaksFixture, OverFlagFollowsTheTruePeakAfterTrim)
+TEST_F (MeterEnginePeaks, OverFlagFollowsTheTruePeakAfterTrim)
 {
     struct Case
     {
@@ -109,7 +109,7 @@ TEST_F (PeaksFixture, OverFlagFollowsTheTruePeakAfterTrim)
     }
 }
 
-TEST_F (PeaksFixture, SamplePeaksOfOutputLfeTrimAndInput)
+TEST_F (MeterEnginePeaks, SamplePeaksOfOutputLfeTrimAndInput)
 {
     const auto set = juce::AudioChannelSet::create5point1();
     prepare (set);
@@ -139,7 +139,7 @@ TEST_F (PeaksFixture, SamplePeaksOfOutputLfeTrimAndInput)
     EXPECT_NEAR (meters.inputPeakHoldDb[0].load(), db (0.5), 1e-3);
 }
 
-TEST_F (PeaksFixture, CorrelationOfIdenticalInvertedUnrelatedSilentAndMonoSignals)
+TEST_F (MeterEnginePeaks, CorrelationOfIdenticalInvertedUnrelatedSilentAndMonoSignals)
 {
     std::mt19937 rng (9);
     std::normal_distribution<double> noise (0.0, 0.2);
@@ -206,7 +206,7 @@ TEST_F (PeaksFixture, CorrelationOfIdenticalInvertedUnrelatedSilentAndMonoSignal
 
 // One block with 6 dB of fast reduction, then none: held for 0.5 s, then falling at 20 dB/s,
 // to block resolution (512 samples, about 0.2 dB).
-TEST_F (PeaksFixture, FastGainReductionHoldsHalfASecondThenFallsTwentyDecibelsPerSecond)
+TEST_F (MeterEnginePeaks, FastGainReductionHoldsHalfASecondThenFallsTwentyDecibelsPerSecond)
 {
     prepare (juce::AudioChannelSet::stereo());
     const double blockSeconds = 512.0 / 48000.0;
@@ -237,7 +237,7 @@ TEST_F (PeaksFixture, FastGainReductionHoldsHalfASecondThenFallsTwentyDecibelsPe
 
 // Each reset puts its own readouts back to their floors at once and only those; the next blocks
 // measure afresh from there.
-TEST_F (PeaksFixture, EachResetClearsItsOwnReadoutsAndNoOthers)
+TEST_F (MeterEnginePeaks, EachResetClearsItsOwnReadoutsAndNoOthers)
 {
     struct Case
     {
@@ -305,7 +305,7 @@ TEST_F (PeaksFixture, EachResetClearsItsOwnReadoutsAndNoOthers)
     EXPECT_GT (meters.truePeakDb.load(), 0.0f);
 }
 
-TEST_F (PeaksFixture, ResetOfAllReadoutsKeepsFoldDownTruePeakCorrelationAndOptionallyMatch)
+TEST_F (MeterEnginePeaks, ResetOfAllReadoutsKeepsFoldDownTruePeakCorrelationAndOptionallyMatch)
 {
     const auto set = juce::AudioChannelSet::create7point1point4();
     prepare (set);
@@ -349,7 +349,7 @@ TEST_F (PeaksFixture, ResetOfAllReadoutsKeepsFoldDownTruePeakCorrelationAndOptio
     }
 }
 
-TEST_F (PeaksFixture, WhileMeteringIsDisabledOnlyTheFoldDownTruePeakMoves)
+TEST_F (MeterEnginePeaks, WhileMeteringIsDisabledOnlyTheFoldDownTruePeakMoves)
 {
     prepare (juce::AudioChannelSet::create7point1point4());
     meters.meteringEnabled = false;
@@ -367,7 +367,7 @@ TEST_F (PeaksFixture, WhileMeteringIsDisabledOnlyTheFoldDownTruePeakMoves)
 
 // The interpolator keeps following the output while metering pauses, so when it resumes the
 // first block is not joined to the samples from before the pause, which would read as a peak.
-TEST_F (PeaksFixture, TruePeakAfterAPauseIsNotJoinedToTheSignalBeforeIt)
+TEST_F (MeterEnginePeaks, TruePeakAfterAPauseIsNotJoinedToTheSignalBeforeIt)
 {
     prepare (juce::AudioChannelSet::stereo());
     feed (sine (2, 15000.0, 0.9, 0.0));
@@ -379,7 +379,7 @@ TEST_F (PeaksFixture, TruePeakAfterAPauseIsNotJoinedToTheSignalBeforeIt)
     EXPECT_EQ (meters.truePeakDb.load(), -140.0f);
 }
 
-TEST_F (PeaksFixture, NoMeasurementAllocatesAfterPreparation)
+TEST_F (MeterEnginePeaks, NoMeasurementAllocatesAfterPreparation)
 {
     if (!AllocationCounter::isAvailable())
         GTEST_SKIP() << "no allocation counter under sanitizers";

@@ -202,3 +202,19 @@ TEST (TruePeakInterpolator, PortableKernelFindsTheSamePeaks)
         }
     }
 }
+
+// A NaN in the output must not wipe out the peak found before it in the same block.
+TEST (TruePeakInterpolator, ANanSampleDoesNotWipeOutThePeakFoundBeforeIt)
+{
+    for (const auto kernel :
+         { TruePeakInterpolator::Kernel::fastest, TruePeakInterpolator::Kernel::portable })
+    {
+        auto signal = sinePeriod (1024, 0.5, pi / 4);
+        signal[612] = std::nan ("");
+        std::fill (signal.begin() + 613, signal.end(), 0.0);
+        TruePeakInterpolator interpolator (kernel);
+        interpolator.prepare (1, 512);
+        interpolator.processChannel (0, signal.data(), 512);
+        EXPECT_NEAR (interpolator.processChannel (0, signal.data() + 512, 512), 0.5, 0.01); // samples: 0.354
+    }
+}
