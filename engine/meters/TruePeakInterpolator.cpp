@@ -4,14 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <immintrin.h>
 
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
 
-// Kaiser window shape: 7 keeps the images of tones up to 0.45 fs far enough down that the
-// interpolated peak stays within a few hundredths of a dB of the ideal one.
-constexpr double kaiserBeta = 7.0;
+// Kaiser window shape, traded between a flat passband up to 0.45 fs and low images: with 24 taps
+// per phase, 5 keeps tones, clipped and band-limited noise and loud programme within about
+// 0.06 dB of the ideal reconstruction (a steeper window droops near 0.45 fs, a flatter one rings).
+constexpr double kaiserBeta = 5.0;
 
 double besselI0 (double x)
 {
@@ -27,48 +29,144 @@ double besselI0 (double x)
     return sum;
 }
 
-/** The largest magnitude of every phase over numSamples new inputs; work holds
-    numTaps - 1 older inputs before them. One accumulator per phase, so the loops vectorise
-    across the phases; the AVX2 build is picked at run time where the processor has it. */
-template <int numPhases, int numTaps>
-__attribute__ ((target_clones ("arch=haswell", "default"))) double
-    peakOfInterpolated (const double* coefficients, const double* work, int numSamples) noexcept
+constexpr int numTaps = TruePeakInterpolator::tapsPerPhase;
+constexpr int numFolded = numTaps / 2;
+constexpr int numPairs = TruePeakInterpolator::numPhases / 2; // phase pairs (p, 16 - p), p = 1 ... 8
+static_assert (numPairs == 8, "the kernels hold eight phase pairs in registers");
+
+/** |s| + |d| per lane. The running maxima take it as the first operand of max, which returns
+    the second when either is NaN, so a NaN sample cannot stick in them. */
+__attribute__ ((target ("avx2,fma"))) inline __m256d magnitude (__m256d s, __m256d d) noexcept
 {
-    double peak[numPhases] = {};
+    const __m256d signMask = _mm256_set1_pd (-0.0);
+    return _mm256_add_pd (_mm256_andnot_pd (signMask, s), _mm256_andnot_pd (signMask, d));
+}
+
+/** The largest magnitude over phases 1 ... 15 of numSamples new inputs; work holds numTaps - 1
+    older inputs before them. Phase 16 - p is phase p mirrored in time, so with
+    u_k = x[n - k] + x[n - 23 + k] and v_k = x[n - k] - x[n - 23 + k] the pair's outputs are
+    (S +- D) with S = sum_k sums_k u_k and D = sum_k differences_k v_k over twelve taps, and the
+    larger of their magnitudes is |S| + |D|: half the multiplications of the direct form. The
+    kernels vectorise across the eight pairs; the AVX2 one takes two inputs per pass so that each
+    coefficient load serves two outputs. */
+__attribute__ ((target ("avx2,fma"))) double peakAvx2 (const double* sums, const double* differences,
+                                                       const double* work, int numSamples) noexcept
+{
+    __m256d peak0 = _mm256_setzero_pd(), peak1 = _mm256_setzero_pd();
+
+    int i = 0;
+    for (; i + 1 < numSamples; i += 2)
+    {
+        const double* newest = work + i + numTaps - 1;
+        const double* oldest = work + i;
+        __m256d sa0 = _mm256_setzero_pd(), sa1 = _mm256_setzero_pd();
+        __m256d da0 = _mm256_setzero_pd(), da1 = _mm256_setzero_pd();
+        __m256d sb0 = _mm256_setzero_pd(), sb1 = _mm256_setzero_pd();
+        __m256d db0 = _mm256_setzero_pd(), db1 = _mm256_setzero_pd();
+
+        for (int k = 0; k < numFolded; ++k)
+        {
+            const double xa = newest[-k], ya = oldest[k];
+            const double xb = newest[1 - k], yb = oldest[1 + k];
+            const __m256d ua = _mm256_set1_pd (xa + ya), va = _mm256_set1_pd (xa - ya);
+            const __m256d ub = _mm256_set1_pd (xb + yb), vb = _mm256_set1_pd (xb - yb);
+            const __m256d s0 = _mm256_loadu_pd (sums + k * numPairs);
+            const __m256d s1 = _mm256_loadu_pd (sums + k * numPairs + 4);
+            const __m256d d0 = _mm256_loadu_pd (differences + k * numPairs);
+            const __m256d d1 = _mm256_loadu_pd (differences + k * numPairs + 4);
+            sa0 = _mm256_fmadd_pd (s0, ua, sa0);
+            sa1 = _mm256_fmadd_pd (s1, ua, sa1);
+            da0 = _mm256_fmadd_pd (d0, va, da0);
+            da1 = _mm256_fmadd_pd (d1, va, da1);
+            sb0 = _mm256_fmadd_pd (s0, ub, sb0);
+            sb1 = _mm256_fmadd_pd (s1, ub, sb1);
+            db0 = _mm256_fmadd_pd (d0, vb, db0);
+            db1 = _mm256_fmadd_pd (d1, vb, db1);
+        }
+
+        peak0 = _mm256_max_pd (_mm256_max_pd (magnitude (sa0, da0), magnitude (sb0, db0)), peak0);
+        peak1 = _mm256_max_pd (_mm256_max_pd (magnitude (sa1, da1), magnitude (sb1, db1)), peak1);
+    }
+
+    for (; i < numSamples; ++i)
+    {
+        const double* newest = work + i + numTaps - 1;
+        const double* oldest = work + i;
+        __m256d s0 = _mm256_setzero_pd(), s1 = _mm256_setzero_pd();
+        __m256d d0 = _mm256_setzero_pd(), d1 = _mm256_setzero_pd();
+        for (int k = 0; k < numFolded; ++k)
+        {
+            const __m256d u = _mm256_set1_pd (newest[-k] + oldest[k]);
+            const __m256d v = _mm256_set1_pd (newest[-k] - oldest[k]);
+            s0 = _mm256_fmadd_pd (_mm256_loadu_pd (sums + k * numPairs), u, s0);
+            s1 = _mm256_fmadd_pd (_mm256_loadu_pd (sums + k * numPairs + 4), u, s1);
+            d0 = _mm256_fmadd_pd (_mm256_loadu_pd (differences + k * numPairs), v, d0);
+            d1 = _mm256_fmadd_pd (_mm256_loadu_pd (differences + k * numPairs + 4), v, d1);
+        }
+        peak0 = _mm256_max_pd (magnitude (s0, d0), peak0);
+        peak1 = _mm256_max_pd (magnitude (s1, d1), peak1);
+    }
+
+    alignas (32) double lanes[4];
+    _mm256_store_pd (lanes, _mm256_max_pd (peak0, peak1));
+    return std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+}
+
+/** The same on SSE2, which every x86-64 processor has. */
+double peakSse2 (const double* sums, const double* differences, const double* work, int numSamples) noexcept
+{
+    const __m128d signMask = _mm_set1_pd (-0.0);
+    __m128d peak[numPairs / 2];
+    for (auto& p : peak)
+        p = _mm_setzero_pd();
 
     for (int i = 0; i < numSamples; ++i)
     {
         const double* newest = work + i + numTaps - 1;
-        double acc[numPhases] = {};
+        const double* oldest = work + i;
+        __m128d s[numPairs / 2], d[numPairs / 2];
+        for (int j = 0; j < numPairs / 2; ++j)
+            s[j] = d[j] = _mm_setzero_pd();
 
-        for (int k = 0; k < numTaps; ++k)
+        for (int k = 0; k < numFolded; ++k)
         {
-            const double x = newest[-k];
-            const double* c = coefficients + k * numPhases;
-            for (int p = 0; p < numPhases; ++p)
-                acc[p] += c[p] * x;
+            const __m128d u = _mm_set1_pd (newest[-k] + oldest[k]);
+            const __m128d v = _mm_set1_pd (newest[-k] - oldest[k]);
+            for (int j = 0; j < numPairs / 2; ++j)
+            {
+                s[j] = _mm_add_pd (s[j], _mm_mul_pd (_mm_loadu_pd (sums + k * numPairs + 2 * j), u));
+                d[j] = _mm_add_pd (d[j], _mm_mul_pd (_mm_loadu_pd (differences + k * numPairs + 2 * j), v));
+            }
         }
 
-        for (int p = 0; p < numPhases; ++p)
-        {
-            const double a = std::abs (acc[p]);
-            peak[p] = a > peak[p] ? a : peak[p];
-        }
+        for (int j = 0; j < numPairs / 2; ++j)
+            peak[j] = _mm_max_pd (_mm_add_pd (_mm_andnot_pd (signMask, s[j]), _mm_andnot_pd (signMask, d[j])),
+                                  peak[j]);
     }
 
-    double result = 0.0;
-    for (int p = 0; p < numPhases; ++p)
-        result = peak[p] > result ? peak[p] : result;
-    return result;
+    __m128d m = peak[0];
+    for (int j = 1; j < numPairs / 2; ++j)
+        m = _mm_max_pd (m, peak[j]);
+    alignas (16) double lanes[2];
+    _mm_store_pd (lanes, m);
+    return std::max (lanes[0], lanes[1]);
+}
+
+bool processorHasAvx2() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
 }
 } // namespace
 
-TruePeakInterpolator::TruePeakInterpolator()
-    : coefficients ((size_t) (numPhases * tapsPerPhase))
+TruePeakInterpolator::TruePeakInterpolator (Kernel kernel)
+    : useAvx2 (kernel == Kernel::fastest && processorHasAvx2())
+    , sums ((size_t) (numFolded * numPairs))
+    , differences ((size_t) (numFolded * numPairs))
 {
     // A windowed sinc at the base rate's Nyquist frequency, sampled sixteen times per input
-    // sample. Its centre falls on an input sample, so phase 0 reduces to a unit impulse and
-    // returns the samples themselves.
+    // sample and centred on an input sample: phase 0 is a unit impulse and returns the samples
+    // themselves, so it needs no computing, and the prototype is symmetric about its centre.
     constexpr int length = numPhases * tapsPerPhase;
     constexpr double centre = length / 2.0;
 
@@ -83,17 +181,23 @@ TruePeakInterpolator::TruePeakInterpolator()
         prototype[(size_t) n] = sinc * window;
     }
 
-    // Output phase p after the newest input x[n] is sum_k h[k * numPhases + p] x[n - k]: the
-    // reconstructed signal p / numPhases of a sample after x[n - delaySamples]. Each phase is
-    // normalised to unit gain at DC so that a constant reads exactly its value.
-    for (int p = 0; p < numPhases; ++p)
+    // Phase p after the newest input x[n] is sum_k h_p[k] x[n - k], h_p[k] = prototype[16 k + p]:
+    // the reconstructed signal p / 16 of a sample after x[n - delaySamples]. Each phase is
+    // normalised to unit gain at DC so that a constant reads exactly its value; phase 16 - p
+    // uses h_p reversed, which the symmetric prototype makes the same filter.
+    for (int p = 1; p <= numPairs; ++p)
     {
+        double h[tapsPerPhase];
         double sum = 0.0;
         for (int k = 0; k < tapsPerPhase; ++k)
-            sum += prototype[(size_t) (k * numPhases + p)];
+            sum += h[k] = prototype[(size_t) (k * numPhases + p)];
 
-        for (int k = 0; k < tapsPerPhase; ++k)
-            coefficients[(size_t) (k * numPhases + p)] = prototype[(size_t) (k * numPhases + p)] / sum;
+        for (int k = 0; k < numFolded; ++k)
+        {
+            const double early = h[k] / sum, late = h[tapsPerPhase - 1 - k] / sum;
+            sums[(size_t) (k * numPairs + p - 1)] = 0.5 * (early + late);
+            differences[(size_t) (k * numPairs + p - 1)] = 0.5 * (early - late);
+        }
     }
 }
 
@@ -126,7 +230,7 @@ double TruePeakInterpolator::processChannel (int channel, const double* samples,
         std::copy (samples + start, samples + start + count, work.begin() + historyLength);
 
         peak = std::max (
-            peak, peakOfInterpolated<numPhases, tapsPerPhase> (coefficients.data(), work.data(), count));
+            peak, (useAvx2 ? peakAvx2 : peakSse2) (sums.data(), differences.data(), work.data(), count));
 
         std::copy (work.begin() + count, work.begin() + count + historyLength, channelHistory);
     }

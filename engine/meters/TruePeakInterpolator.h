@@ -15,7 +15,14 @@ public:
     static constexpr int numPhases = 16;
     static constexpr int tapsPerPhase = 24;
 
-    TruePeakInterpolator();
+    /** The AVX2 kernel where the processor has it, or the SSE2 one every x86-64 processor has. */
+    enum class Kernel
+    {
+        fastest,
+        portable
+    };
+
+    explicit TruePeakInterpolator (Kernel kernel = Kernel::fastest);
 
     /** Sizes the histories and the work buffer; the only allocation. */
     void prepare (int numChannels, int maxBlockSize);
@@ -37,17 +44,17 @@ public:
 
     int getNumChannels() const noexcept { return numChannels; }
 
-    /** Coefficients, tap-major: coefficients[k * numPhases + p] weighs the input k samples
-        back for output phase p. */
-    const std::vector<double>& getCoefficients() const noexcept { return coefficients; }
-
     /** Input samples between an input sample and the phase-0 output that returns it. */
     static constexpr int delaySamples = tapsPerPhase / 2;
 
 private:
     static constexpr int historyLength = tapsPerPhase - 1;
 
-    std::vector<double> coefficients;
+    bool useAvx2 = false;
+    // Per folded tap k (0 ... 11) and phase pair p (1 ... 8), pair-major: half the sum and half
+    // the difference of phase p's taps k and 23 - k.
+    std::vector<double> sums;
+    std::vector<double> differences;
     std::vector<double> history; // historyLength per channel, oldest first
     std::vector<double> work;    // history followed by the block being measured
     int numChannels = 0;

@@ -1,0 +1,134 @@
+#include "engine/dsp/ChannelLayoutInfo.h"
+#include "engine/meters/MeterEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+// Every figure is per second of 48 kHz audio: the items counted are seconds processed.
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int blocksPerSecond = 94; // 48128 samples, the nearest whole number of blocks
+
+juce::AudioBuffer<double> programme (int numChannels, int numSamples)
+{
+    juce::AudioBuffer<double> b (numChannels, numSamples);
+    std::mt19937 rng (7);
+    std::normal_distribution<double> noise (0.0, 0.1);
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            b.setSample (ch, i, 0.3 * std::sin (0.01 * i * (ch + 1)) + noise (rng));
+    return b;
+}
+
+/** One second of the metering that the audio callback runs per block. */
+void fullMetering (benchmark::State& state, const juce::AudioChannelSet& set)
+{
+    const auto layout = channelLayoutInfoForSet (set);
+    MeterEngine meters;
+    meters.prepareMeters (sampleRate, 8 * sampleRate, layout, blockSize);
+    auto block = programme (set.size(), blockSize);
+
+    for (auto _ : state)
+    {
+        for (int b = 0; b < blocksPerSecond; ++b)
+        {
+            meters.processInputLoudness (block, blockSize);
+            meters.processInputPeaks (block, blockSize);
+            meters.processTruePeak (block, blockSize);
+            meters.processSamplePeaks (block, blockSize);
+            meters.processTrimPeak (block, blockSize);
+            meters.processOutputLoudness (block, blockSize);
+            meters.processCorrelation (block, blockSize);
+            meters.updateGainReductionMeter (1.0f, 0.5f, blockSize);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations());
+}
+
+void BM_FullMeteringStereo (benchmark::State& state)
+{
+    fullMetering (state, juce::AudioChannelSet::stereo());
+}
+void BM_FullMetering7point1point4 (benchmark::State& state)
+{
+    fullMetering (state, juce::AudioChannelSet::create7point1point4());
+}
+
+/** Loudness of one side alone, stereo. */
+void BM_OutputLoudnessStereo (benchmark::State& state)
+{
+    MeterEngine meters;
+    meters.prepareMeters (sampleRate, 8 * sampleRate,
+                          channelLayoutInfoForSet (juce::AudioChannelSet::stereo()), blockSize);
+    auto block = programme (2, blockSize);
+    for (auto _ : state)
+        for (int b = 0; b < blocksPerSecond; ++b)
+            meters.processOutputLoudness (block, blockSize);
+    state.SetItemsProcessed (state.iterations());
+}
+
+/** The true-peak interpolator alone, one second of one channel. */
+void BM_TruePeakInterpolatorOneChannel (benchmark::State& state)
+{
+    TruePeakInterpolator interpolator;
+    interpolator.prepare (1, blockSize);
+    auto block = programme (1, blockSize);
+    for (auto _ : state)
+    {
+        double peak = 0.0;
+        for (int b = 0; b < blocksPerSecond; ++b)
+            peak = std::max (peak, interpolator.processBlock (block, 1, blockSize));
+        benchmark::DoNotOptimize (peak);
+    }
+    state.SetItemsProcessed (state.iterations());
+}
+
+/** The once-a-second loudness-range pass over a full ten-hour history. */
+void BM_ComputeLoudnessRangeFullHistory (benchmark::State& state)
+{
+    MeterEngine meters;
+    meters.prepareMeters (sampleRate, 8 * sampleRate,
+                          channelLayoutInfoForSet (juce::AudioChannelSet::stereo()), blockSize);
+    std::mt19937 rng (3);
+    std::normal_distribution<double> level (-20.0, 6.0);
+    for (int i = 0; i < MeterEngine::maxHistory; ++i)
+        meters.shortTermHistory.push_back (level (rng));
+    for (auto _ : state)
+    {
+        meters.computeLoudnessRange();
+        benchmark::DoNotOptimize (meters.loudnessRangeLu.load());
+    }
+}
+
+/** For comparison: the same gated values sorted with std::sort, as a plain reading of the
+    range algorithm would. */
+void BM_StdSortOfFullHistory (benchmark::State& state)
+{
+    std::mt19937 rng (3);
+    std::normal_distribution<double> level (-20.0, 6.0);
+    std::vector<double> history (MeterEngine::maxHistory), work;
+    for (auto& v : history)
+        v = level (rng);
+    work.reserve (history.size());
+    for (auto _ : state)
+    {
+        work.assign (history.begin(), history.end());
+        std::sort (work.begin(), work.end());
+        benchmark::DoNotOptimize (work.data());
+    }
+}
+} // namespace
+
+BENCHMARK (BM_FullMeteringStereo)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FullMetering7point1point4)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_OutputLoudnessStereo)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_TruePeakInterpolatorOneChannel)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ComputeLoudnessRangeFullHistory)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_StdSortOfFullHistory)->Unit (benchmark::kMicrosecond);

@@ -1,0 +1,222 @@
+#include "engine/meters/MeterEngine.h"
+
+#include "engine/meters/MeterMath.h"
+
+#include <algorithm>
+
+// The editor's resets run on the message thread while the audio thread may be measuring: each one
+// stores the readouts it affects at once and leaves a request bit; the audio thread clears its
+// own state (rings, accumulators, gating histories) when it next measures, and stores the floors
+// once more there.
+
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+
+void clearFilters (std::vector<std::unique_ptr<KWeightingFilter>>& bank) noexcept
+{
+    for (auto& filter : bank)
+        if (filter != nullptr)
+            filter->resetKWeighting();
+}
+} // namespace
+
+void MeterEngine::resetAllMeters (bool alsoMatch)
+{
+    resetIntegratedLoudness (alsoMatch);
+    resetLoudnessRange();
+    requestReset (requestTruePeak | requestOverFlag | requestSamplePeak | requestLfePeak | requestTrimPeak |
+                  requestInputPeakLeft | requestInputPeakRight | requestGainReductionMax |
+                  requestLoudnessBlocks);
+}
+
+void MeterEngine::resetTruePeak()
+{
+    requestReset (requestTruePeak);
+}
+void MeterEngine::clearOverFlag()
+{
+    requestReset (requestOverFlag);
+}
+void MeterEngine::resetSamplePeak()
+{
+    requestReset (requestSamplePeak);
+}
+void MeterEngine::resetLfePeak()
+{
+    requestReset (requestLfePeak);
+}
+void MeterEngine::resetTrimPeak()
+{
+    requestReset (requestTrimPeak);
+}
+void MeterEngine::resetFoldDownTruePeak()
+{
+    requestReset (requestFoldDownTruePeak);
+}
+void MeterEngine::resetInputPeakLeft()
+{
+    requestReset (requestInputPeakLeft);
+}
+void MeterEngine::resetInputPeakRight()
+{
+    requestReset (requestInputPeakRight);
+}
+void MeterEngine::resetInputPeaks()
+{
+    requestReset (requestInputPeakLeft | requestInputPeakRight);
+}
+void MeterEngine::resetGainReductionMax()
+{
+    requestReset (requestGainReductionMax);
+}
+
+void MeterEngine::resetIntegratedLoudness (bool alsoMatch)
+{
+    if (alsoMatch)
+    {
+        resetMatchGains();
+        matchOffRequest.store (true, relaxed);
+    }
+    requestReset (requestIntegratedLoudness);
+}
+
+void MeterEngine::resetLoudnessRange()
+{
+    requestReset (requestLoudnessRange);
+}
+
+void MeterEngine::resetMatchGains()
+{
+    matchGainProcessed.store (0.0f, relaxed);
+    matchGainBypassed.store (0.0f, relaxed);
+}
+
+//==================================================================================================
+
+void MeterEngine::requestReset (std::uint32_t requests) noexcept
+{
+    storeFloors (requests);
+    pendingResets.fetch_or (requests, std::memory_order_release);
+}
+
+void MeterEngine::servicePendingResets() noexcept
+{
+    if (pendingResets.load (relaxed) == 0)
+        return;
+
+    const std::uint32_t requests = pendingResets.exchange (0, std::memory_order_acquire);
+
+    if ((requests & requestIntegratedLoudness) != 0)
+        clearGatedBlocks();
+
+    if ((requests & requestLoudnessRange) != 0)
+    {
+        clearShortTermHistory();
+        lraBlockCounter = 0;
+    }
+
+    if ((requests & requestLoudnessBlocks) != 0)
+        clearLoudnessBlocks();
+
+    // Again now: a measurement that was running while the reset came may have stored its
+    // value over the floor.
+    storeFloors (requests);
+}
+
+void MeterEngine::storeFloors (std::uint32_t requests) noexcept
+{
+    constexpr float floorDb = MeterMath::levelFloorDb;
+
+    if ((requests & requestTruePeak) != 0)
+    {
+        truePeakRaw.store (0.0f, relaxed);
+        truePeakTrimRaw.store (0.0f, relaxed);
+        truePeakDb.store (floorDb, relaxed);
+    }
+    if ((requests & requestOverFlag) != 0)
+        overFlag.store (false, relaxed);
+    if ((requests & requestSamplePeak) != 0)
+    {
+        samplePeakRaw.store (0.0f, relaxed);
+        samplePeakDb.store (floorDb, relaxed);
+    }
+    if ((requests & requestLfePeak) != 0)
+    {
+        lfePeakRaw.store (0.0f, relaxed);
+        lfePeakDb.store (floorDb, relaxed);
+    }
+    if ((requests & requestTrimPeak) != 0)
+    {
+        trimPeakRaw.store (0.0f, relaxed);
+        trimPeakDb.store (floorDb, relaxed);
+    }
+    if ((requests & requestFoldDownTruePeak) != 0)
+    {
+        foldDownTruePeakRaw.store (0.0f, relaxed);
+        foldDownTruePeakDb.store (floorDb, relaxed);
+    }
+    for (int side = 0; side < 2; ++side)
+    {
+        if ((requests & (side == 0 ? requestInputPeakLeft : requestInputPeakRight)) != 0)
+        {
+            inputPeakRaw[side].store (0.0f, relaxed);
+            inputPeakHoldDb[side].store (floorDb, relaxed);
+        }
+    }
+    if ((requests & requestGainReductionMax) != 0)
+        grMaxDb.store (0.0f, relaxed);
+    if ((requests & requestIntegratedLoudness) != 0)
+    {
+        outputIntegrated.store (floorDb, relaxed);
+        inputIntegrated.store (floorDb, relaxed);
+    }
+    if ((requests & requestLoudnessRange) != 0)
+        loudnessRangeLu.store (0.0f, relaxed);
+    if ((requests & requestLoudnessBlocks) != 0)
+    {
+        outputMomentary.store (floorDb, relaxed);
+        outputShortTerm.store (floorDb, relaxed);
+    }
+}
+
+void MeterEngine::clearLoudnessBlocks() noexcept
+{
+    outputBlockSampleCount = 0;
+    outputBlockSum = 0.0;
+    std::fill (std::begin (outputBlockRing), std::end (outputBlockRing), 0.0);
+    outputRingIndex = 0;
+    outputRingCount = 0;
+
+    inputBlockSampleCount = 0;
+    inputBlockSum = 0.0;
+    std::fill (std::begin (inputBlockRing), std::end (inputBlockRing), 0.0);
+    inputRingIndex = 0;
+    inputRingCount = 0;
+}
+
+void MeterEngine::clearGatedBlocks() noexcept
+{
+    outputGatedBlocks.clear();
+    outputGatedSum = 0.0;
+    outputGatedCount.store (0, relaxed);
+    inputGatedBlocks.clear();
+    inputGatedSum = 0.0;
+    inputGatedCount.store (0, relaxed);
+    outputIntegrated.store (MeterMath::levelFloorDb, relaxed);
+    inputIntegrated.store (MeterMath::levelFloorDb, relaxed);
+}
+
+void MeterEngine::clearShortTermHistory() noexcept
+{
+    const std::lock_guard<std::mutex> lock (lraMutex);
+    shortTermHistory.clear();
+}
+
+void MeterEngine::clearFilterStates() noexcept
+{
+    clearFilters (outputFilters);
+    clearFilters (inputFilters);
+    clearFilters (outputFoldDownFilters);
+    clearFilters (inputFoldDownFilters);
+}
