@@ -59,7 +59,8 @@ TEST (PluginProcessorActivity, PlayingTransportResetsTheMetersOnceWhenItStarts)
     auto quiet = silence (2, 4800);
     h.run (quiet); // inactive
     h.playHead.playing = true;
-    h.run (quiet); // becomes active: reset, then silence is measured
+    auto stillQuiet = silence (2, 4800);
+    h.run (stillQuiet); // becomes active: reset, then silence is measured
     EXPECT_TRUE (h.processor->meteringActive);
     EXPECT_EQ (h.processor->meters.truePeakDb.load(), -140.0f);
 }
