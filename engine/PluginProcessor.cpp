@@ -1,13 +1,165 @@
 #include "engine/PluginProcessor.h"
+
 #include "shared/Identifiers.h"
+
+namespace
+{
+// The sets a main bus may carry, each with the label the loudness panel shows; input and
+// output must be equal. 9.1.6 is recognised by its channel count instead (see below).
+struct SupportedLayout
+{
+    juce::AudioChannelSet set;
+    const char* label;
+};
+
+const std::vector<SupportedLayout>& supportedLayouts()
+{
+    using Set = juce::AudioChannelSet;
+    static const std::vector<SupportedLayout> layouts{
+        { Set::mono(), "MONO" },
+        { Set::stereo(), "STEREO" },
+        { Set::createLCR(), "LCR" },
+        { Set::quadraphonic(), "QUAD" },
+        { Set::create5point1(), "5.1" },
+        { Set::create7point1(), "7.1" },
+        { Set::create5point1point2(), "5.1.2" },
+        { Set::create5point1point4(), "5.1.4" },
+        { Set::create7point1point2(), "7.1.2" },
+        { Set::create7point1point4(), "7.1.4" },
+    };
+    return layouts;
+}
+
+bool isNinePointOnePointSix (const juce::AudioChannelSet& set)
+{
+    return set.size() == 16 && set.getChannelIndexForType (juce::AudioChannelSet::LFE) >= 0;
+}
+} // namespace
 
 PluginProcessor::PluginProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , valueTreeState (*this, &undoManager, juce::Identifier (ProductStrings::stateType),
+                      createParameterLayout())
+    , abSlots (valueTreeState)
 {
+    for (const auto& id : parameterIds)
+        valueTreeState.addParameterListener (id, this);
+
+    versionString = T48_VERSION_STRING;
+    wrapperTypeName = getWrapperTypeDescription (wrapperType);
+    osName = juce::SystemStats::getOperatingSystemName();
+
+    setProcessingPrecision (doublePrecision);
 }
 
-const juce::String PluginProcessor::getName() const { return ProductStrings::productName; }
+PluginProcessor::~PluginProcessor()
+{
+    for (const auto& id : parameterIds)
+        valueTreeState.removeParameterListener (id, this);
+}
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new PluginProcessor(); }
+const juce::String PluginProcessor::getName() const
+{
+    return ProductStrings::productName;
+}
+
+bool PluginProcessor::supportsDoublePrecisionProcessing() const
+{
+    return true;
+}
+double PluginProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool PluginProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool PluginProcessor::producesMidi() const
+{
+    return false;
+}
+bool PluginProcessor::isMidiEffect() const
+{
+    return false;
+}
+
+juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
+{
+    return valueTreeState.getParameter (ParamIDs::bypass);
+}
+
+juce::AudioProcessorEditor* PluginProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+bool PluginProcessor::hasEditor() const
+{
+    return true;
+}
+
+int PluginProcessor::getNumPrograms()
+{
+    return 1;
+}
+int PluginProcessor::getCurrentProgram()
+{
+    return 0;
+}
+void PluginProcessor::setCurrentProgram (int) {}
+const juce::String PluginProcessor::getProgramName (int)
+{
+    return {};
+}
+void PluginProcessor::changeProgramName (int, const juce::String&) {}
+
+bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+
+    if (in.isDisabled() || out.isDisabled() || in != out)
+        return false;
+
+    for (const auto& layout : supportedLayouts())
+        if (in == layout.set)
+            return true;
+
+    return isNinePointOnePointSix (in);
+}
+
+juce::String PluginProcessor::getMainBusLayoutName() const
+{
+    const auto set = getBusCount (true) > 0 ? getChannelLayoutOfBus (true, 0) : juce::AudioChannelSet();
+
+    if (set.isDisabled())
+        return "-";
+
+    for (const auto& layout : supportedLayouts())
+        if (set == layout.set)
+            return layout.label;
+
+    if (isNinePointOnePointSix (set))
+        return "9.1.6";
+
+    const auto total = set.size();
+    const auto lfe = (int) channelLayout.lfeChannels.size();
+    return juce::String (total - lfe) + "." + juce::String (lfe) + " (" + juce::String (total) + "ch)";
+}
+
+void PluginProcessor::timerCallback (int timerID)
+{
+    if (timerID != 0)
+        return;
+
+    setExtraValue (ExtraKeys::redDotState, 1);
+    redDotState = 1;
+    stopTimer (0);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new PluginProcessor();
+}

@@ -1,0 +1,150 @@
+#include "engine/PluginProcessor.h"
+
+#include "engine/StateSanitiser.h"
+#include "shared/Identifiers.h"
+
+namespace
+{
+const juce::Identifier idProperty{ "id" };
+const juce::Identifier valueProperty{ "value" };
+
+void removeChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type)
+{
+    for (auto child = tree.getChildWithName (type); child.isValid(); child = tree.getChildWithName (type))
+        tree.removeChild (child, nullptr);
+}
+
+bool isExtraEntryFor (const juce::ValueTree& child, const juce::String& key)
+{
+    return child.getType().toString().equalsIgnoreCase (ProductStrings::extraTag) &&
+           child.getProperty (idProperty).toString().equalsIgnoreCase (key);
+}
+} // namespace
+
+void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto copy = valueTreeState.copyState();
+    forceMatchOffInTree (copy);
+    removeChildrenOfType (copy, ABSlotStore::treeType);
+
+    auto slots = abSlots.createTree();
+
+    for (auto snapshot : slots)
+        forceMatchOffInTree (snapshot);
+
+    copy.appendChild (slots, nullptr);
+
+    if (auto xml = copy.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // JUCE's reader would dereference a null pointer that comes with a size.
+    if (data == nullptr || sizeInBytes <= 8)
+        return;
+
+    // The same span of text the reader takes: the length field, limited to the bytes given.
+    const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    const auto* text = static_cast<const char*> (data) + 8;
+
+    if (textLength <= 0 ||
+        !StateSanitiser::isSafeToParse (text, (size_t) juce::jmin (sizeInBytes - 8, textLength)))
+        return;
+
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (!tree.isValid())
+        return;
+
+    StateSanitiser::sanitiseParameterValues (tree, valueTreeState);
+
+    const auto slots = tree.getChildWithName (ABSlotStore::treeType);
+
+    if (slots.isValid())
+    {
+        for (auto snapshot : slots)
+            StateSanitiser::sanitiseParameterValues (snapshot, valueTreeState);
+
+        abSlots.restoreFromTree (slots);
+        removeChildrenOfType (tree, ABSlotStore::treeType);
+    }
+
+    StateSanitiser::addMissingParameters (tree, valueTreeState);
+    valueTreeState.replaceState (tree);
+}
+
+void PluginProcessor::forceMatchOffInTree (juce::ValueTree tree)
+{
+    auto match = tree.getChildWithProperty (idProperty, ParamIDs::match);
+
+    if (match.isValid())
+        match.setProperty (valueProperty, 0.0, nullptr);
+}
+
+void PluginProcessor::setExtraValue (const juce::String& key, const juce::var& value)
+{
+    auto& state = valueTreeState.state;
+    bool matched = false;
+
+    // Hand-made blobs can hold the same key twice; every copy is kept in step.
+    for (auto child : state)
+    {
+        if (isExtraEntryFor (child, key))
+        {
+            child.setProperty (valueProperty, value, &undoManager);
+            matched = true;
+        }
+    }
+
+    if (matched)
+        return;
+
+    juce::ValueTree entry{ juce::Identifier (ProductStrings::extraTag) };
+    entry.setProperty (idProperty, key, &undoManager);
+    entry.setProperty (valueProperty, value, &undoManager);
+    state.appendChild (entry, &undoManager);
+}
+
+juce::var PluginProcessor::getExtraValue (const juce::String& key) const
+{
+    const auto& state = valueTreeState.state;
+    const juce::var missing{ "-1" };
+
+    if (!state.getChildWithName (ProductStrings::extraTag).isValid())
+        return missing;
+
+    for (const auto& child : state)
+        if (isExtraEntryFor (child, key))
+            return child.getProperty (valueProperty);
+
+    return missing;
+}
+
+bool PluginProcessor::hasExtraEntries()
+{
+    return hasExtraEntries (valueTreeState.copyState());
+}
+
+bool PluginProcessor::hasExtraEntries (const juce::ValueTree& tree)
+{
+    const juce::Identifier extraType{ ProductStrings::extraTag };
+
+    for (const auto& child : tree)
+        if (child.getType() == extraType)
+            return true;
+
+    return false;
+}
+
+void PluginProcessor::setMeterReference51 (bool request)
+{
+    const bool applied = request && hasChannelsBeyond51.load (std::memory_order_relaxed);
+    meterReference51.store (applied, std::memory_order_relaxed);
+    setExtraValue (ExtraKeys::meterReference51, applied);
+}

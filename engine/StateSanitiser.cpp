@@ -1,0 +1,217 @@
+#include "engine/StateSanitiser.h"
+
+#include "engine/ParameterText.h"
+#include "shared/Identifiers.h"
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace
+{
+const juce::Identifier idProperty{ "id" };
+const juce::Identifier valueProperty{ "value" };
+
+class MarkupScanner
+{
+public:
+    MarkupScanner (const char* textToScan, size_t length)
+        : text (textToScan)
+        , size (length)
+    {
+    }
+
+    bool isSafe (int maxDepth)
+    {
+        int depth = 0;
+
+        while (position < size)
+        {
+            if (text[position] != '<')
+            {
+                ++position;
+                continue;
+            }
+
+            if (startsWith ("<!--"))
+            {
+                if (!skipPast ("-->"))
+                    return false;
+            }
+            else if (startsWith ("<![CDATA["))
+            {
+                if (!skipPast ("]]>"))
+                    return false;
+            }
+            else if (startsWith ("<?"))
+            {
+                if (!skipPast ("?>"))
+                    return false;
+            }
+            else if (startsWith ("<!"))
+            {
+                return false; // document type declarations and the like
+            }
+            else if (startsWith ("</"))
+            {
+                if (!skipPast (">"))
+                    return false;
+
+                --depth;
+            }
+            else
+            {
+                bool selfClosing = false;
+
+                if (!skipTag (selfClosing))
+                    return false;
+
+                if (!selfClosing && ++depth > maxDepth)
+                    return false;
+            }
+        }
+
+        return true;
+    }
+
+private:
+    bool startsWith (const char* prefix) const
+    {
+        const auto length = std::strlen (prefix);
+        return size - position >= length && std::memcmp (text + position, prefix, length) == 0;
+    }
+
+    bool skipPast (const char* terminator)
+    {
+        const auto length = std::strlen (terminator);
+
+        for (auto i = position; i + length <= size; ++i)
+        {
+            if (std::memcmp (text + i, terminator, length) == 0)
+            {
+                position = i + length;
+                return true;
+            }
+        }
+
+        return false;
+    }
+
+    // An opening tag up to its '>', with quoted attribute values stepped over as the XML
+    // reader does, so a '>' or '<' inside a value cannot hide a nested element.
+    bool skipTag (bool& selfClosing)
+    {
+        char quote = 0;
+        char previous = 0;
+
+        for (auto i = position + 1; i < size; ++i)
+        {
+            const char c = text[i];
+
+            if (quote != 0)
+            {
+                if (c == quote)
+                    quote = 0;
+            }
+            else if (c == '"' || c == '\'')
+            {
+                quote = c;
+            }
+            else if (c == '>')
+            {
+                selfClosing = previous == '/';
+                position = i + 1;
+                return true;
+            }
+
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+                previous = c;
+        }
+
+        return false;
+    }
+
+    const char* text;
+    size_t size;
+    size_t position = 0;
+};
+
+std::optional<double> numberIn (const juce::var& value)
+{
+    if (value.isString())
+        return ParameterText::leadingNumber (value.toString());
+
+    if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
+        return (double) value;
+
+    return std::nullopt;
+}
+} // namespace
+
+bool StateSanitiser::isSafeToParse (const char* text, size_t numBytes)
+{
+    if (text == nullptr)
+        return numBytes == 0;
+
+    // The reader's text ends at the first zero byte; whatever follows it is never parsed.
+    const auto* zero = static_cast<const char*> (std::memchr (text, 0, numBytes));
+    const auto length = zero != nullptr ? (size_t) (zero - text) : numBytes;
+
+    return MarkupScanner (text, length).isSafe (maxElementDepth);
+}
+
+void StateSanitiser::sanitiseParameterValues (juce::ValueTree& tree,
+                                              const juce::AudioProcessorValueTreeState& state)
+{
+    const juce::Identifier paramType{ ProductStrings::paramTag };
+
+    for (auto child : tree)
+    {
+        if (!child.hasType (paramType) || !child.hasProperty (valueProperty))
+            continue;
+
+        auto* parameter = state.getParameter (child.getProperty (idProperty).toString());
+
+        if (parameter == nullptr)
+            continue;
+
+        const auto& range = parameter->getNormalisableRange();
+        const auto number = numberIn (child.getProperty (valueProperty));
+
+        // JUCE reads the property as a float, so a double beyond float range is an infinity too.
+        if (!number.has_value() || std::isnan (*number))
+            child.setProperty (valueProperty, (double) range.convertFrom0to1 (parameter->getDefaultValue()),
+                               nullptr);
+        else if (!std::isfinite ((float) *number))
+            child.setProperty (valueProperty, (double) (*number > 0 ? range.end : range.start), nullptr);
+    }
+}
+
+void StateSanitiser::addMissingParameters (juce::ValueTree& tree,
+                                           const juce::AudioProcessorValueTreeState& state)
+{
+    const juce::Identifier paramType{ ProductStrings::paramTag };
+
+    for (auto* parameter : state.processor.getParameters())
+    {
+        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
+
+        if (withId == nullptr || state.getParameter (withId->paramID) == nullptr)
+            continue;
+
+        bool present = false;
+
+        for (const auto& child : tree)
+            present = present || (child.hasType (paramType) &&
+                                  child.getProperty (idProperty).toString() == withId->paramID);
+
+        if (present)
+            continue;
+
+        juce::ValueTree child (paramType);
+        child.setProperty (idProperty, withId->paramID, nullptr);
+        child.setProperty (valueProperty, (double) state.getRawParameterValue (withId->paramID)->load(),
+                           nullptr);
+        tree.appendChild (child, nullptr);
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Checks and repairs for state that comes from outside (a host project, a preset file),
+    so that no blob can crash the parser or put a non-finite value into a parameter. */
+class StateSanitiser
+{
+public:
+    /** Deepest element nesting a blob may have. Our own state is four levels deep
+        (root, ABSlots, snapshot, PARAM); JUCE's XML reader recurses per level, so a
+        deeply nested hand-made blob would otherwise overflow the stack. */
+    static constexpr int maxElementDepth = 32;
+
+    /** False for XML text that JUCE's reader must not see: elements nested deeper than
+        maxElementDepth, or a document type declaration (its entities can expand without
+        bound or refer to themselves). Unterminated markup is refused as well; the reader
+        would refuse it anyway. */
+    static bool isSafeToParse (const char* text, size_t numBytes);
+
+    /** Every PARAM child of the tree that names one of the parameters gets a finite value:
+        no number or NaN becomes the parameter's default, an infinity its range's end.
+        Finite values are left for the parameter's range to limit and snap as usual. */
+    static void sanitiseParameterValues (juce::ValueTree& tree,
+                                         const juce::AudioProcessorValueTreeState& state);
+
+    /** Adds a PARAM child holding the parameter's current value for every parameter the tree
+        lacks. Replacing the state with such a tree leaves those parameters where they are;
+        without their children in the tree they would be saved without a value and come
+        back at their defaults. */
+    static void addMissingParameters (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& state);
+};
