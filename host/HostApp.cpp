@@ -42,10 +42,9 @@ int HostApp::run()
     PluginLoader loader;
     auto processor = loader.load (options.pluginPath, describeSampleRate, options.blockSize);
 
-    // VST3 shows hashed parameter IDs; the linked processor's IDs read them back.
-    const auto knownIds =
-        loader.getFormatName() == "VST3" ? PluginParameters::idsOfLinkedProcessor() : juce::StringArray();
-    PluginParameters parameters (*processor, knownIds, loader.getPluginUri());
+    // Wrappers rename parameter IDs (VST3 hashes them); the IDs of the processor linked into
+    // the host read them back.
+    PluginParameters parameters (*processor, PluginParameters::idsOfLinkedProcessor(), loader.getPluginUri());
 
     if (options.loadStateFile != juce::File())
     {
@@ -53,8 +52,8 @@ int HostApp::run()
         processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     }
 
-    for (const auto& setting : options.settings)
-        parameters.set (setting.parameter, setting.valueText);
+    if (options.loadStateFile != juce::File() || !options.settings.isEmpty())
+        applySettings (*processor, parameters);
 
     report.add ("plugin", "Plug-in", processor->getName());
     report.add ("format", "Format", loader.getFormatName());
@@ -81,7 +80,9 @@ void HostApp::writeProgramme()
     const auto programme = TestProgramme::generate();
     auto writer = files.createWriter (options.programmeFile, format, TestProgramme::sampleRate,
                                       programme.getNumChannels());
-    if (!writer->writeFromAudioSampleBuffer (programme, 0, programme.getNumSamples()) || !writer->flush())
+    const auto written = writer->writeFromAudioSampleBuffer (programme, 0, programme.getNumSamples());
+    writer.reset(); // completes the header
+    if (!written)
         throw HostError ("cannot write " + options.programmeFile.getFullPathName());
 }
 
@@ -129,6 +130,10 @@ void HostApp::renderInto (juce::AudioProcessor& processor)
     OfflineRenderer::Sink sink;
     bool writeFailed = false;
 
+    // The layout is settled before the output file is made, so a refused channel count
+    // leaves no empty file behind.
+    OfflineRenderer::applyLayoutFor (processor, source.numChannels, source.layout);
+
     if (outputFile != juce::File())
     {
         if (options.inputFile != juce::File() && outputFile == options.inputFile)
@@ -148,9 +153,9 @@ void HostApp::renderInto (juce::AudioProcessor& processor)
     OfflineRenderer renderer (processor, { options.blockSize, options.doublePrecision, showProgress });
     const auto result = renderer.render (source, sink);
 
-    if (writer != nullptr && (!writer->flush() || writeFailed))
+    writer.reset(); // completes the header
+    if (writeFailed)
         throw HostError ("cannot write " + outputFile.getFullPathName());
-    writer.reset();
 
     const auto audioSeconds = static_cast<double> (result.frames) / source.sampleRate;
     report.add ("input", "Input",
@@ -169,6 +174,31 @@ void HostApp::renderInto (juce::AudioProcessor& processor)
     report.add ("wallSeconds", "Wall time", result.wallSeconds, "s");
     report.add ("realTimeFactor", "Real-time factor",
                 result.wallSeconds > 0.0 ? juce::var (audioSeconds / result.wallSeconds) : juce::var(), "x");
+}
+
+void HostApp::applySettings (juce::AudioProcessor& processor, PluginParameters& parameters)
+{
+    for (const auto& setting : options.settings)
+        if (parameters.find (setting.parameter) == nullptr)
+            throw HostError ("unknown parameter: " + setting.parameter);
+
+    // A hosted plug-in and its host exchange parameter changes with the next block: JUCE's
+    // LV2 host hands a change to the plug-in, and learns the values a loaded state brought,
+    // only when it runs the plug-in. A DAW always has a next block; an empty one stands in.
+    // The changes are made after preparing because JUCE's LV2 host re-creates the plug-in
+    // there, restoring its control ports as they were.
+    processor.setRateAndBufferSizeDetails (describeSampleRate, options.blockSize);
+    processor.prepareToPlay (describeSampleRate, options.blockSize);
+
+    for (const auto& setting : options.settings)
+        parameters.set (setting.parameter, setting.valueText);
+
+    const auto channels =
+        juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> empty (channels, 0);
+    juce::MidiBuffer midi;
+    processor.processBlock (empty, midi);
+    processor.releaseResources();
 }
 
 juce::MemoryBlock HostApp::readState (const juce::File& file)

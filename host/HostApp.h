@@ -2,6 +2,7 @@
 
 #include "HostOptions.h"
 #include "HostReport.h"
+#include "PluginParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -17,6 +18,7 @@ public:
 private:
     void writeProgramme();
     void renderInto (juce::AudioProcessor& processor);
+    void applySettings (juce::AudioProcessor& processor, PluginParameters& parameters);
     static juce::MemoryBlock readState (const juce::File& file);
     static void writeState (juce::AudioProcessor& processor, const juce::File& file);
 

@@ -4,10 +4,9 @@
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
-PluginParameters::PluginParameters (juce::AudioProcessor& p, const juce::StringArray& ids,
-                                    const juce::String& lv2Uri)
+PluginParameters::PluginParameters (juce::AudioProcessor& p, OwnIds ownIds, const juce::String& lv2Uri)
     : processor (p)
-    , knownIds (ids)
+    , own (std::move (ownIds))
     , lv2Prefix (lv2Uri.isNotEmpty() ? lv2Uri + ":" : juce::String())
 {
 }
@@ -25,14 +24,19 @@ juce::String PluginParameters::idOf (const juce::AudioProcessorParameter& parame
 {
     const auto hostId = hostIdOf (parameter);
 
-    if (lv2Prefix.isNotEmpty() && hostId.startsWith (lv2Prefix))
-        return juce::URL::removeEscapeChars (hostId.substring (lv2Prefix.length()));
-
-    if (hostId.containsOnly ("0123456789") && hostId.isNotEmpty())
+    if (lv2Prefix.isNotEmpty())
     {
-        // JUCE's VST3 wrapper: the 32-bit string hash of the ID, top bit cleared by default.
+        // JUCE's LV2 wrapper names a parameter by the plug-in URI, ":" and the escaped ID.
+        const auto uri = hostId.startsWith ("des:") ? hostId.substring (4) : hostId;
+        if (uri.startsWith (lv2Prefix))
+            return juce::URL::removeEscapeChars (uri.substring (lv2Prefix.length()));
+    }
+
+    if (hostId.isNotEmpty() && hostId.containsOnly ("0123456789"))
+    {
+        // JUCE's VST3 wrapper: the ID's 32-bit string hash, by default with the top bit cleared.
         const auto number = static_cast<juce::uint32> (hostId.getLargeIntValue());
-        for (const auto& id : knownIds)
+        for (const auto& id : own.ids)
         {
             const auto hash = static_cast<juce::uint32> (id.hashCode());
             if (number == hash || number == (hash & 0x7fffffffu))
@@ -71,10 +75,20 @@ juce::AudioProcessorParameter* PluginParameters::find (const juce::String& idOrN
     for (auto* p : parameters)
         if (idOf (*p).equalsIgnoreCase (idOrName))
             return p;
+
+    // A wrapper may add a parameter of its own under a plug-in parameter's name (JUCE's LV2
+    // host shows the "enabled" port as a second "Bypass"): the plug-in's own one wins.
+    juce::AudioProcessorParameter* byName = nullptr;
     for (auto* p : parameters)
-        if (p->getName (128).equalsIgnoreCase (idOrName))
+    {
+        if (!p->getName (128).equalsIgnoreCase (idOrName))
+            continue;
+        if (own.ids.contains (idOf (*p)))
             return p;
-    return nullptr;
+        if (byName == nullptr)
+            byName = p;
+    }
+    return byName;
 }
 
 void PluginParameters::set (const juce::String& idOrName, const juce::String& valueText)
@@ -84,17 +98,31 @@ void PluginParameters::set (const juce::String& idOrName, const juce::String& va
         throw HostError ("unknown parameter: " + idOrName);
 
     const auto normalised = juce::jlimit (0.0f, 1.0f, parameter->getValueForText (valueText));
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (normalised);
-    parameter->endChangeGesture();
+    auto apply = [normalised] (juce::AudioProcessorParameter& target)
+    {
+        target.beginChangeGesture();
+        target.setValueNotifyingHost (normalised);
+        target.endChangeGesture();
+    };
+    apply (*parameter);
+
+    // JUCE's LV2 wrapper sets the plug-in's bypass from the format's own bypass control (the
+    // "enabled" port) on every block, so the plug-in's Bypass only holds when that control
+    // says the same.
+    auto* formatBypass = processor.getBypassParameter();
+    if (own.bypassId.isNotEmpty() && idOf (*parameter) == own.bypassId && formatBypass != nullptr &&
+        formatBypass != parameter)
+        apply (*formatBypass);
 }
 
-juce::StringArray PluginParameters::idsOfLinkedProcessor()
+PluginParameters::OwnIds PluginParameters::idsOfLinkedProcessor()
 {
     std::unique_ptr<juce::AudioProcessor> linked (createPluginFilter());
-    juce::StringArray ids;
+    OwnIds result;
     for (auto* p : linked->getParameters())
         if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p))
-            ids.add (withId->getParameterID());
-    return ids;
+            result.ids.add (withId->getParameterID());
+    if (auto* bypass = dynamic_cast<juce::AudioProcessorParameterWithID*> (linked->getBypassParameter()))
+        result.bypassId = bypass->getParameterID();
+    return result;
 }

@@ -4,9 +4,10 @@
 
 /** The parameters of a processor as a host sees them, with the IDs a user types.
 
-    The ID a wrapper shows a host is not always the plug-in's own: JUCE's LV2 wrapper puts the
-    plug-in URI and ":" in front, its VST3 wrapper uses a 31-bit hash. Both are translated back
-    to the plug-in's own ID so that --set and the report use the same names in every format. */
+    The ID a wrapper shows a host is not always the plug-in's own: JUCE's LV2 host shows
+    "des:", the plug-in URI, ":" and the ID; its VST3 wrapper uses a 31-bit hash. Both are
+    read back to the plug-in's own ID so that --set and the report use the same IDs in every
+    format. */
 class PluginParameters
 {
 public:
@@ -21,28 +22,34 @@ public:
         juce::String defaultText;
     };
 
-    /** knownIds: the IDs the plug-in declares (to read VST3 hashes back); lv2Uri: the LV2
-        plug-in URI, empty for other formats. */
-    PluginParameters (juce::AudioProcessor& processor, const juce::StringArray& knownIds,
-                      const juce::String& lv2Uri);
+    /** What the plug-in itself declares: its parameter IDs and the ID of its bypass. */
+    struct OwnIds
+    {
+        juce::StringArray ids;
+        juce::String bypassId;
+    };
+
+    /** lv2Uri: the LV2 plug-in URI, empty for other formats. */
+    PluginParameters (juce::AudioProcessor& processor, OwnIds ownIds, const juce::String& lv2Uri);
 
     juce::Array<Info> list() const;
 
-    /** By ID (exact, then ignoring case), then by name ignoring case; null when none fits. */
+    /** By ID (exact, then ignoring case), then by name ignoring case, the plug-in's own
+        parameters before any a wrapper adds; null when none fits. */
     juce::AudioProcessorParameter* find (const juce::String& idOrName) const;
 
     /** Sets the parameter from a text read by its own conversion. Throws HostError for an
         unknown parameter. */
     void set (const juce::String& idOrName, const juce::String& valueText);
 
-    /** The parameter IDs of the processor linked into the host, in their order. */
-    static juce::StringArray idsOfLinkedProcessor();
+    /** The IDs of the processor linked into the host, the same plug-in as the bundles. */
+    static OwnIds idsOfLinkedProcessor();
 
 private:
     juce::String idOf (const juce::AudioProcessorParameter& parameter) const;
     static juce::String hostIdOf (const juce::AudioProcessorParameter& parameter);
 
     juce::AudioProcessor& processor;
-    juce::StringArray knownIds;
+    OwnIds own;
     juce::String lv2Prefix;
 };
