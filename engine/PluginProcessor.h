@@ -3,6 +3,7 @@
 #include "engine/ABSlotStore.h"
 #include "engine/dsp/ChannelLayoutInfo.h"
 #include "engine/dsp/ChannelRoleMap.h"
+#include "engine/meters/MeterEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -110,6 +111,7 @@ public:
     std::atomic<bool> hasChannelsBeyond51{ false };
 
     // Audio path.
+    MeterEngine meters;
     ChannelRoleMap channelRoleMap;
     ChannelLayoutInfo channelLayout;
 

@@ -111,7 +111,8 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
         if (!makeFinite (parameterID, newValue))
             return;
 
-        // TODO(lead): wire the meter engine's Match switch here once it has landed:
-        // meters.setMatch (newValue, matchState);
+        // Computes the Match gains from the loudness measured so far, or clears them; the
+        // mirror says on only while the gains are valid.
+        meters.setMatch (newValue, matchState);
     }
 }

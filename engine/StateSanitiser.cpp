@@ -50,7 +50,9 @@ public:
             }
             else if (startsWith ("<!"))
             {
-                return false; // document type declarations and the like
+                // A document type declaration: its inner declarations open no element.
+                if (!skipPast (">"))
+                    return false;
             }
             else if (startsWith ("</"))
             {

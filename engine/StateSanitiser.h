@@ -12,10 +12,10 @@ public:
         deeply nested hand-made blob would otherwise overflow the stack. */
     static constexpr int maxElementDepth = 32;
 
-    /** False for XML text that JUCE's reader must not see: elements nested deeper than
-        maxElementDepth, or a document type declaration (its entities can expand without
-        bound or refer to themselves). Unterminated markup is refused as well; the reader
-        would refuse it anyway. */
+    /** False for XML text whose elements nest deeper than maxElementDepth, or that ends
+        inside a tag, comment or declaration. JUCE's reader takes a root start tag cut short
+        ("<T48Osk") as a complete, empty element, so a blob truncated there would wipe the
+        state instead of being ignored. */
     static bool isSafeToParse (const char* text, size_t numBytes);
 
     /** Every PARAM child of the tree that names one of the parameters gets a finite value:

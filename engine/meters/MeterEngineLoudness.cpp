@@ -1,0 +1,323 @@
+#include "engine/meters/MeterEngine.h"
+
+#include "engine/meters/MeterMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+
+/** The fold-down channels that count: L, R, C, Ls, Rs. The LFE never does. */
+constexpr int foldDownLoudnessChannel[] = { 0, 1, 2, 4, 5 };
+
+constexpr double absoluteGateLufs = -70.0;
+constexpr double relativeGateLu = 10.0;
+constexpr double rangeRelativeGateLu = 20.0;
+
+inline float toReadout (double lufs) noexcept
+{
+    return (float) lufs;
+}
+
+/** The mean square of a gated set's blocks at or above the relative gate. */
+double relativeGatedMeanSquare (const std::vector<double>& blocks, double sum, int count) noexcept
+{
+    const double gatedLoudness = MeterMath::loudnessFromMeanSquare (sum / count);
+    const double thresholdLufs = gatedLoudness - relativeGateLu;
+    const double threshold =
+        thresholdLufs <= MeterMath::levelFloorDb
+            ? 0.0
+            : std::pow (10.0, (thresholdLufs + (double) MeterMath::loudnessOffset) / 10.0);
+
+    double gatedSum = 0.0;
+    int gatedCount = 0;
+    for (const double block : blocks)
+    {
+        if (block >= threshold)
+        {
+            gatedSum += block;
+            ++gatedCount;
+        }
+    }
+    return gatedCount > 0 ? gatedSum / gatedCount : 0.0;
+}
+} // namespace
+
+//==================================================================================================
+
+void MeterEngine::processOutputLoudness (const juce::AudioBuffer<double>& buffer, int numSamples) noexcept
+{
+    servicePendingResets();
+    measureLoudness (buffer, numSamples, true);
+}
+
+void MeterEngine::processInputLoudness (const juce::AudioBuffer<double>& buffer, int numSamples) noexcept
+{
+    servicePendingResets();
+    measureLoudness (buffer, numSamples, false);
+}
+
+void MeterEngine::measureLoudness (const juce::AudioBuffer<double>& buffer, int numSamples,
+                                   bool output) noexcept
+{
+    if (!meteringEnabled)
+        return;
+
+    applyReferenceChange();
+
+    const int bufferChannels = buffer.getNumChannels();
+    if (bufferChannels < 1 || numSamples < 1 || blockLength < 1)
+        return;
+
+    loudnessInputs.clear();
+    loudnessFilterSet.clear();
+
+    if (appliedReference51 == 1)
+    {
+        auto& bank = output ? outputFoldDownFilters : inputFoldDownFilters;
+        const int count = std::min ((int) bank.size(), (int) std::size (foldDownLoudnessChannel));
+        for (int j = 0; j < count; ++j)
+        {
+            const int channel = foldDownLoudnessChannel[j];
+            if (channel < bufferChannels && loudnessInputs.size() < loudnessInputs.capacity())
+            {
+                loudnessInputs.push_back (buffer.getReadPointer (channel));
+                loudnessFilterSet.push_back (bank[(size_t) j].get());
+            }
+        }
+    }
+    else
+    {
+        auto& bank = output ? outputFilters : inputFilters;
+        const int count = std::min ((int) bank.size(), numLoudnessChannels);
+        for (int j = 0; j < count; ++j)
+        {
+            const int channel = loudnessChannels[(size_t) j];
+            if (channel >= 0 && channel < bufferChannels && loudnessInputs.size() < loudnessInputs.capacity())
+            {
+                loudnessInputs.push_back (buffer.getReadPointer (channel));
+                loudnessFilterSet.push_back (bank[(size_t) j].get());
+            }
+        }
+    }
+
+    const int numMeasured = (int) loudnessInputs.size();
+    const double* const* inputs = loudnessInputs.data();
+    KWeightingFilter* const* filters = loudnessFilterSet.data();
+
+    double blockSum = output ? outputBlockSum : inputBlockSum;
+    int blockCount = output ? outputBlockSampleCount : inputBlockSampleCount;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double s = 0.0;
+        for (int j = 0; j < numMeasured; ++j)
+        {
+            const double y = filters[j]->processKWeighting (inputs[j][i]);
+            s += y * y;
+        }
+
+        blockSum += s;
+        if (++blockCount >= blockLength)
+        {
+            const double meanSquare = blockSum / blockCount;
+            blockSum = 0.0;
+            blockCount = 0;
+
+            if (output)
+                processLoudnessBlock (meanSquare);
+            else
+                processInputLoudnessBlock (meanSquare);
+        }
+    }
+
+    (output ? outputBlockSum : inputBlockSum) = blockSum;
+    (output ? outputBlockSampleCount : inputBlockSampleCount) = blockCount;
+}
+
+void MeterEngine::applyReferenceChange() noexcept
+{
+    if (requestedReference51 == appliedReference51)
+        return;
+
+    appliedReference51 = requestedReference51;
+
+    clearFilterStates();
+    clearLoudnessBlocks();
+    lraBlockCounter = 0;
+    clearGatedBlocks();
+    outputMomentary.store (MeterMath::levelFloorDb, relaxed);
+    outputShortTerm.store (MeterMath::levelFloorDb, relaxed);
+    loudnessRangeLu.store (0.0f, relaxed);
+    clearShortTermHistory();
+    resetMatchGains();
+    matchOffRequest.store (true, relaxed);
+    foldDownInterpolator.reset();
+}
+
+//==================================================================================================
+
+void MeterEngine::processLoudnessBlock (double meanSquare) noexcept
+{
+    outputBlockRing[outputRingIndex] = meanSquare;
+    outputRingIndex = (outputRingIndex + 1) % ringSize;
+    outputRingCount = std::min (outputRingCount + 1, ringSize);
+
+    const double m4 = outputMeanSquare (4);
+    const double m30 = outputMeanSquare (ringSize);
+    const double momentary = MeterMath::loudnessFromMeanSquare (m4);
+    const double shortTerm = MeterMath::loudnessFromMeanSquare (m30);
+    outputMomentary.store (toReadout (momentary), relaxed);
+    outputShortTerm.store (toReadout (shortTerm), relaxed);
+
+    if (outputRingCount >= 4)
+    {
+        if (m4 > 1e-20 && momentary > absoluteGateLufs && (int) outputGatedBlocks.size() < maxHistory)
+        {
+            outputGatedBlocks.push_back (m4);
+            outputGatedSum += m4;
+            outputGatedCount.store (outputGatedCount.load (relaxed) + 1, relaxed);
+        }
+        computeOutputIntegrated();
+    }
+
+    if (++lraBlockCounter < 10)
+        return;
+    lraBlockCounter = 0;
+
+    if (outputRingCount < ringSize)
+        return;
+
+    {
+        const std::lock_guard<std::mutex> lock (lraMutex);
+        if ((int) shortTermHistory.size() < maxHistory)
+            shortTermHistory.push_back (shortTerm);
+    }
+    computeLoudnessRange();
+}
+
+void MeterEngine::processInputLoudnessBlock (double meanSquare) noexcept
+{
+    inputBlockRing[inputRingIndex] = meanSquare;
+    inputRingIndex = (inputRingIndex + 1) % ringSize;
+    inputRingCount = std::min (inputRingCount + 1, ringSize);
+
+    if (inputRingCount < 4)
+        return;
+
+    const double m4 = inputMomentaryMeanSquare();
+    if (m4 > 1e-20 && MeterMath::loudnessFromMeanSquare (m4) > absoluteGateLufs &&
+        (int) inputGatedBlocks.size() < maxHistory)
+    {
+        inputGatedBlocks.push_back (m4);
+        inputGatedSum += m4;
+        inputGatedCount.store (inputGatedCount.load (relaxed) + 1, relaxed);
+    }
+    computeInputIntegrated();
+}
+
+double MeterEngine::outputMeanSquare (int maxBlocks) const noexcept
+{
+    const int count = std::min (outputRingCount, maxBlocks);
+    if (count < 1)
+        return 0.0;
+
+    double sum = 0.0;
+    for (int k = 1; k <= count; ++k)
+        sum += outputBlockRing[(outputRingIndex - k + ringSize) % ringSize];
+    return sum / count;
+}
+
+double MeterEngine::inputMomentaryMeanSquare() const noexcept
+{
+    const int count = std::min (inputRingCount, 4);
+    if (count < 1)
+        return 0.0;
+
+    double sum = 0.0;
+    for (int k = 1; k <= count; ++k)
+        sum += inputBlockRing[(inputRingIndex - k + ringSize) % ringSize];
+    return sum / count;
+}
+
+void MeterEngine::computeOutputIntegrated() noexcept
+{
+    const int count = outputGatedCount.load (relaxed);
+    if (count < 1)
+    {
+        outputIntegrated.store (MeterMath::levelFloorDb, relaxed);
+        return;
+    }
+    const double gated = relativeGatedMeanSquare (outputGatedBlocks, outputGatedSum, count);
+    outputIntegrated.store (toReadout (MeterMath::loudnessFromMeanSquare (gated)), relaxed);
+}
+
+void MeterEngine::computeInputIntegrated() noexcept
+{
+    const int count = inputGatedCount.load (relaxed);
+    if (count < 1)
+    {
+        inputIntegrated.store (MeterMath::levelFloorDb, relaxed);
+        return;
+    }
+    const double gated = relativeGatedMeanSquare (inputGatedBlocks, inputGatedSum, count);
+    inputIntegrated.store (toReadout (MeterMath::loudnessFromMeanSquare (gated)), relaxed);
+}
+
+//==================================================================================================
+
+void MeterEngine::computeLoudnessRange() noexcept
+{
+    {
+        const std::lock_guard<std::mutex> lock (lraMutex);
+        lraSnapshot.assign (shortTermHistory.begin(), shortTermHistory.end());
+    }
+
+    lraAbsoluteGated.clear();
+    lraRelativeGated.clear();
+
+    if (lraSnapshot.size() >= 2)
+    {
+        for (const double v : lraSnapshot)
+            if (v > absoluteGateLufs)
+                lraAbsoluteGated.push_back (v);
+    }
+
+    if (lraAbsoluteGated.size() >= 2)
+    {
+        // The arithmetic mean of the loudness values, not of their powers.
+        double sum = 0.0;
+        for (const double v : lraAbsoluteGated)
+            sum += v;
+        const double threshold = sum / (double) lraAbsoluteGated.size() - rangeRelativeGateLu;
+
+        for (const double v : lraAbsoluteGated)
+            if (v >= threshold)
+                lraRelativeGated.push_back (v);
+    }
+
+    if (lraRelativeGated.size() >= 2)
+    {
+        lraSorter.sort (lraRelativeGated);
+        const double range =
+            interpolatedPercentile (lraRelativeGated, 0.95) - interpolatedPercentile (lraRelativeGated, 0.10);
+        loudnessRangeLu.store ((float) std::max (0.0, range), relaxed);
+        return;
+    }
+
+    loudnessRangeLu.store (0.0f, relaxed);
+}
+
+double MeterEngine::interpolatedPercentile (const std::vector<double>& sorted, double p) noexcept
+{
+    const int n = (int) sorted.size();
+    if (n < 1)
+        return 0.0;
+
+    const double x = (n - 1) * p;
+    const int i = std::clamp ((int) std::floor (x), 0, n - 1);
+    const double fraction = x - i;
+    return (1.0 - fraction) * sorted[(size_t) i] + fraction * sorted[(size_t) std::min (i + 1, n - 1)];
+}

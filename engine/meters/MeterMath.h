@@ -1,0 +1,56 @@
+#pragma once
+
+#include <atomic>
+#include <cmath>
+
+/** Conversions and the atomic maximum shared by the meter engine's parts. */
+namespace MeterMath
+{
+/** BS.1770's loudness offset, deliberately taken in single precision (0.6909999847...). */
+constexpr float loudnessOffset = 0.691f;
+constexpr float levelFloorDb = -140.0f;
+
+/** Loudness of a channel-summed mean square, LUFS; the floor for 1e-20 or less. */
+inline double loudnessFromMeanSquare (double meanSquare) noexcept
+{
+    if (!(meanSquare > 1e-20))
+        return levelFloorDb;
+    return 10.0 * std::log10 (meanSquare) - (double) loudnessOffset;
+}
+
+/** Level of a linear maximum, dB; the floor for 1e-20 or less. */
+inline float decibelsFromRaw (float raw) noexcept
+{
+    if (!(raw > 1e-20f))
+        return levelFloorDb;
+    return (float) (20.0 * std::log10 ((double) raw));
+}
+
+/** Linear gain of a dB value in single precision, 0 at or below -100 dB. */
+inline float gainFromDecibels (float db) noexcept
+{
+    return db <= -100.0f ? 0.0f : std::pow (10.0f, db / 20.0f);
+}
+
+/** Raises target to value unless another writer already stored at least as much. */
+inline void atomicMax (std::atomic<float>& target, float value) noexcept
+{
+    float current = target.load (std::memory_order_relaxed);
+    while (current < value && !target.compare_exchange_weak (current, value, std::memory_order_relaxed,
+                                                             std::memory_order_relaxed))
+    {
+    }
+}
+
+inline double largestMagnitude (const double* samples, int numSamples) noexcept
+{
+    double peak = 0.0;
+    // The comparison form vectorises and skips NaN samples.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double a = std::abs (samples[i]);
+        peak = a > peak ? a : peak;
+    }
+    return peak;
+}
+} // namespace MeterMath

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+/** Estimates the true (inter-sample) peak of base-rate audio: a linear-phase polyphase
+    windowed-sinc interpolator at sixteen times the rate, of which only the largest magnitude
+    is kept. Phase 0 is the input itself, so the estimate is never below the sample peak.
+    Each channel keeps its last input samples, so a peak that straddles two blocks is found.
+*/
+class TruePeakInterpolator
+{
+public:
+    static constexpr int numPhases = 16;
+    static constexpr int tapsPerPhase = 24;
+
+    TruePeakInterpolator();
+
+    /** Sizes the histories and the work buffer; the only allocation. */
+    void prepare (int numChannels, int maxBlockSize);
+
+    /** Largest |x| of the reconstructed signal over the first min(numChannels, prepared
+        channels) channels and numSamples samples, and never below their sample peak. Blocks
+        longer than the prepared size are taken in pieces. */
+    double processBlock (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept;
+
+    /** The same for one channel's samples. */
+    double processChannel (int channel, const double* samples, int numSamples) noexcept;
+
+    /** Takes a block into the histories without measuring it, so that a measurement resumed
+        later continues from the signal that really preceded it. */
+    void skipBlock (const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept;
+
+    /** Clears every channel's history. */
+    void reset() noexcept;
+
+    int getNumChannels() const noexcept { return numChannels; }
+
+    /** Coefficients, tap-major: coefficients[k * numPhases + p] weighs the input k samples
+        back for output phase p. */
+    const std::vector<double>& getCoefficients() const noexcept { return coefficients; }
+
+    /** Input samples between an input sample and the phase-0 output that returns it. */
+    static constexpr int delaySamples = tapsPerPhase / 2;
+
+private:
+    static constexpr int historyLength = tapsPerPhase - 1;
+
+    std::vector<double> coefficients;
+    std::vector<double> history; // historyLength per channel, oldest first
+    std::vector<double> work;    // history followed by the block being measured
+    int numChannels = 0;
+    int maxBlockSize = 0;
+};
