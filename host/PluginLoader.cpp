@@ -64,8 +64,10 @@ std::unique_ptr<juce::AudioProcessor> PluginLoader::loadLv2 (const juce::File& b
     // ~/.lv2, the format is made while HOME names a private folder whose .lv2 holds only a
     // link to that bundle. The link must outlive the instance: the library is opened
     // through it.
+    // A unique name: several hosts may start at the same moment (getNonexistentChildFile
+    // would hand two of them the same folder).
     privateLv2Home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("t48host-lv2-", {}, false);
+                         .getChildFile ("t48host-lv2-" + juce::Uuid().toString());
     const auto lv2Folder = privateLv2Home.getChildFile (".lv2");
     if (!lv2Folder.createDirectory() ||
         !bundle.createSymbolicLink (lv2Folder.getChildFile (bundle.getFileName()), true))

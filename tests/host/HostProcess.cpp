@@ -24,8 +24,9 @@ juce::StringArray HostProcess::Run::errLines() const
 }
 
 HostProcess::HostProcess()
+    // Unique across the test programs CTest runs side by side.
     : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("t48-host-test-", {}, false))
+                  .getChildFile ("t48-host-test-" + juce::Uuid().toString()))
     , home (folder.getChildFile ("home"))
 {
     home.getChildFile (".lv2").createDirectory();

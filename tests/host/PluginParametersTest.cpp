@@ -61,7 +61,9 @@ TEST_P (PluginParametersTest, SetByIdOrNameReadsTheValueThroughTheParametersOwnT
     for (const auto& c : settingCases)
     {
         if (const auto* expected = isLv2 ? c.lv2Text : c.text)
+        {
             EXPECT_EQ (textOf (c.id), juce::String (expected)) << c.setting;
+        }
     }
 
     // The LV2 wrapper sets the plug-in's Bypass from the host's "enabled" port on every block,
