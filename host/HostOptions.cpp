@@ -106,7 +106,9 @@ VST3 or LV2 bundle through JUCE's plug-in hosting.
   --plugin PATH           a .vst3 or .lv2 bundle
   --describe              print name, latency, channel layouts and parameters
   --set PARAM=VALUE       set a parameter by ID or name; VALUE is read by the parameter's
-                          own text conversion (e.g. --set Ceiling=-2); may be repeated
+                          own text conversion (e.g. --set Ceiling=-2, --set Bypass=1);
+                          may be repeated; through LV2 switches take their labels
+                          (--set Bypass=ON), as JUCE's LV2 host reads them
   --load-state FILE       load a state blob first (before any --set)
   --save-state FILE       save the state blob last (after the render)
   -o, --output FILE       where the rendered audio goes; default beside the input as
