@@ -62,10 +62,9 @@ std::unique_ptr<juce::AudioProcessor> PluginLoader::loadLv2 (const juce::File& b
     // format is made, from ~/.lv2 and the system folders (LV2_PATH is not read). To load
     // exactly the bundle asked for, and not an older copy under the same URI in the real
     // ~/.lv2, the format is made while HOME names a private folder whose .lv2 holds only a
-    // link to that bundle. The link must outlive the instance: the library is opened
-    // through it.
-    // A unique name: several hosts may start at the same moment (getNonexistentChildFile
-    // would hand two of them the same folder).
+    // link to that bundle (~/.lv2 comes first in that search, so the link wins). The link
+    // must outlive the instance: the library is opened through it. The folder's name is
+    // unique because several hosts may start at the same moment.
     privateLv2Home = juce::File::getSpecialLocation (juce::File::tempDirectory)
                          .getChildFile ("t48host-lv2-" + juce::Uuid().toString());
     const auto lv2Folder = privateLv2Home.getChildFile (".lv2");
