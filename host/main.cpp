@@ -1,13 +1,28 @@
-#include "engine/PluginProcessor.h"
+#include "HostApp.h"
+#include "HostError.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <iostream>
 
-int main()
+#include <juce_events/juce_events.h>
+
+int main (int argc, char* argv[])
 {
-    juce::ScopedJuceInitialiser_GUI init;
-    juce::AudioPluginFormatManager manager;
-    manager.addDefaultFormats();
-    std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
-    std::printf ("%s formats=%d\n", p->getName().toRawUTF8(), manager.getNumFormats());
-    return 0;
+    // A message thread is needed: hosted plug-ins and parameter trees live on it.
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    try
+    {
+        HostApp app (HostOptions::parse (juce::StringArray (argv + 1, argc - 1)));
+        return app.run();
+    }
+    catch (const HostError& error)
+    {
+        std::cerr << "t48host: " << error.what() << std::endl;
+        return error.exitCode;
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "t48host: " << error.what() << std::endl;
+        return 1;
+    }
 }

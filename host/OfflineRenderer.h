@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+
+/** Runs audio through a processor the way a DAW's offline bounce does: host-sized blocks, a
+    transport that plays at 120 BPM and moves on with every block, and the reported latency
+    compensated so that the output lines up with the input and has its length. */
+class OfflineRenderer
+{
+public:
+    struct Source
+    {
+        double sampleRate = 48000.0;
+        int numChannels = 2;
+        juce::int64 numFrames = 0;
+        juce::AudioChannelSet layout; // the file's own layout, if it declares one
+        /** Fills dest[0 ... count) with frames from position on. */
+        std::function<void (juce::AudioBuffer<float>& dest, juce::int64 position, int count)> read;
+    };
+
+    /** Takes frames [start, start + count) of the block; may be empty to render into nowhere. */
+    using Sink = std::function<void (const juce::AudioBuffer<float>& block, int start, int count)>;
+
+    struct Settings
+    {
+        int blockSize = 512;
+        bool doublePrecision = false;
+        bool showProgress = false;
+    };
+
+    struct Result
+    {
+        juce::int64 frames = 0;
+        int blockSize = 0;
+        int latencySamples = 0;
+        bool usedDoublePrecision = false;
+        juce::String layoutName;
+        double wallSeconds = 0.0;
+    };
+
+    OfflineRenderer (juce::AudioProcessor& processor, Settings settings);
+
+    /** Throws HostError when the processor accepts no layout with the source's channels. */
+    Result render (const Source& source, const Sink& sink);
+
+    /** Puts the processor on equal input and output layouts for this many channels, trying
+        the file's own layout first; returns the set used, throws HostError when none fits. */
+    static juce::AudioChannelSet applyLayoutFor (juce::AudioProcessor& processor, int numChannels,
+                                                 const juce::AudioChannelSet& fileLayout);
+
+private:
+    class TransportPlayHead : public juce::AudioPlayHead
+    {
+    public:
+        explicit TransportPlayHead (double rate)
+            : sampleRate (rate)
+        {
+        }
+        juce::Optional<PositionInfo> getPosition() const override;
+        void advance (int numFrames) { position += numFrames; }
+
+    private:
+        double sampleRate;
+        juce::int64 position = 0;
+    };
+
+    template <typename Sample>
+    void processBlock (juce::AudioBuffer<float>& block, juce::AudioBuffer<Sample>& work);
+
+    void drawProgress (juce::int64 done, juce::int64 total);
+
+    juce::AudioProcessor& processor;
+    Settings settings;
+    juce::MidiBuffer midi;
+    int lastProgressPercent = -1;
+};

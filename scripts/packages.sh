@@ -1,0 +1,42 @@
+# Sourced by the two set-up commands: installs the Debian packages the build and the tests
+# need, but only when one of them is missing (then with `apt-get update` first).
+
+t48_packages=(
+    cmake ninja-build g++ pkg-config ccache
+    juce-modules-source
+    libflac-dev libvorbis-dev libogg-dev zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev
+    libasound2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
+    lv2-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
+    xvfb xauth
+)
+
+t48_install_packages()
+{
+    local missing=()
+    local package
+    for package in "${t48_packages[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
+            missing+=("$package")
+        fi
+    done
+
+    if [ "${#missing[@]}" -eq 0 ]; then
+        return 0
+    fi
+
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=(sudo)
+    fi
+
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# Parallel jobs: all cores, unless T48_JOBS says otherwise.
+t48_jobs()
+{
+    echo "${T48_JOBS:-$(nproc)}"
+}

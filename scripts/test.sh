@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Builds T48 Oskev (Release) with its tests and runs the whole suite, then builds the
+# concurrency tests under ThreadSanitizer and runs them. Exits non-zero on any failure.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=scripts/packages.sh
+source "$root/scripts/packages.sh"
+t48_install_packages
+
+jobs="$(t48_jobs)"
+passed=0
+failed=0
+
+summary()
+{
+    echo
+    echo "summary: $passed passed, $failed failed"
+}
+trap summary EXIT
+
+# --- The whole suite -------------------------------------------------------------------------
+build="$root/build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DT48_BUILD_TESTS=ON
+cmake --build "$build" --parallel "$jobs"
+
+log="$build/ctest-output.txt"
+set +e
+ctest --test-dir "$build" --parallel "$jobs" --output-on-failure 2>&1 | tee "$log"
+status="${PIPESTATUS[0]}"
+set -e
+
+counts="$(grep -Eo '[0-9]+ tests failed out of [0-9]+' "$log" | tail -1 || true)"
+if [ -n "$counts" ]; then
+    total="${counts##* }"
+    failed="${counts%% *}"
+    passed=$((total - failed))
+fi
+if [ "$status" -ne 0 ]; then
+    echo "The test suite failed."
+    exit "$status"
+fi
+
+# --- Concurrency tests under ThreadSanitizer -------------------------------------------------
+tsan="$root/build-tsan"
+cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT48_SANITIZER=thread \
+    -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF
+
+available="$(cmake --build "$tsan" --target help)"
+programs=()
+for program in t48_meter_tests t48_engine_tests; do
+    if grep -q "^$program:" <<<"$available"; then
+        programs+=("$program")
+    fi
+done
+
+if [ "${#programs[@]}" -eq 0 ]; then
+    echo "No concurrency test programs to run under ThreadSanitizer."
+    exit 0
+fi
+
+cmake --build "$tsan" --parallel "$jobs" --target "${programs[@]}"
+
+# ThreadSanitizer needs the usual address layout; some kernels randomise too widely for it.
+norandom=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+    norandom=(setarch "$(uname -m)" -R)
+fi
+
+for program in "${programs[@]}"; do
+    echo
+    echo "ThreadSanitizer: $program"
+    programLog="$tsan/$program-tsan.txt"
+    set +e
+    # The same private folders CTest gives every test, never the real home.
+    (cd "$tsan" && HOME="$tsan/test-home" XDG_CONFIG_HOME="$tsan/test-home/.config" \
+        XDG_DATA_HOME="$tsan/test-home/.local/share" XDG_DOCUMENTS_DIR="$tsan/test-home/Documents" \
+        T48_SOURCE_DIR="$root" TSAN_OPTIONS="halt_on_error=1" \
+        "${norandom[@]}" "$tsan/tests/$program" --gtest_filter='*Concurrency*') 2>&1 | tee "$programLog"
+    status="${PIPESTATUS[0]}"
+    set -e
+
+    ran="$(grep -Eo '^\[==========\] [0-9]+ tests? from' "$programLog" | tail -1 | grep -Eo '[0-9]+' || true)"
+    if [ "$status" -ne 0 ]; then
+        failed=$((failed + 1))
+        echo "$program failed under ThreadSanitizer."
+        exit "$status"
+    fi
+    passed=$((passed + ${ran:-0}))
+done

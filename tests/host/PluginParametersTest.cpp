@@ -1,0 +1,79 @@
+#include "HostProcess.h"
+
+#include <gtest/gtest.h>
+
+// Setting parameters by ID or by name, each value read by the parameter's own text
+// conversion, as the host's --set does; the values are then read back through the wrapper.
+
+namespace
+{
+using Format = HostProcess::Format;
+
+struct SettingCase
+{
+    const char* setting;
+    const char* lv2Setting; // JUCE's LV2 host reads switches by their labels
+    const char* id;
+    const char* text;
+    const char* lv2Text; // and writes numbers itself; null: not checked there
+};
+
+const SettingCase settingCases[] = {
+    { "Ceiling=-2", "Ceiling=-2", "vh_t48_ceiling_s", "-2.0 dB", "-2" },
+    { "vh_t48_gain_s=-3 dB", "vh_t48_gain_s=-3 dB", "vh_t48_gain_s", "-3.0 dB", "-3" },
+    { "Trim=20", "Trim=20", "vh_t48_trim_s", "6.0 dB", "6" },                     // limited to the range
+    { "composure=12.5", "composure=12.5", "vh_t48_composure_s", "12.5", "12.5" }, // names ignore case
+    { "Grip=none", "Grip=none", "vh_t48_grip_s", "0", "0" },                      // no number reads as 0
+    // JUCE's LV2 host shows the value it sent, before the plug-in snaps it to its step.
+    { "Foresight=33.33", "Foresight=33.33", "vh_t48_foresight_s", "33.3", nullptr },
+    { "Bypass=1", "Bypass=ON", "vh_t48_bypass_btn", "ON", "ON" },
+};
+
+class PluginParametersTest : public ::testing::TestWithParam<Format>
+{
+protected:
+    HostProcess host;
+};
+} // namespace
+
+TEST_P (PluginParametersTest, SetByIdOrNameReadsTheValueThroughTheParametersOwnText)
+{
+    const auto isLv2 = GetParam() == Format::lv2;
+    auto arguments = host.pluginArguments (GetParam());
+    for (const auto& c : settingCases)
+        arguments.addArray ({ "--set", isLv2 ? c.lv2Setting : c.setting });
+    arguments.addArray ({ "--describe", "--json" });
+
+    const auto run = host.run (arguments);
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    const auto parameters = run.json()["parameters"];
+    const auto* rows = parameters.getArray();
+    ASSERT_NE (rows, nullptr);
+
+    auto textOf = [rows] (const juce::String& id)
+    {
+        for (const auto& row : *rows)
+            if (row["id"].toString() == id)
+                return row["text"].toString();
+        return juce::String ("(missing)");
+    };
+
+    for (const auto& c : settingCases)
+    {
+        if (const auto* expected = isLv2 ? c.lv2Text : c.text)
+        {
+            EXPECT_EQ (textOf (c.id), juce::String (expected)) << c.setting;
+        }
+    }
+
+    // The LV2 wrapper sets the plug-in's Bypass from the host's "enabled" port on every block,
+    // so that port has to follow, or the Bypass above would not have held.
+    if (isLv2)
+    {
+        EXPECT_EQ (textOf ("sym:enabled"), "On");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, PluginParametersTest,
+                          ::testing::Values (Format::direct, Format::vst3, Format::lv2),
+                          HostProcess::testNameOf);
