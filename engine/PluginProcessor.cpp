@@ -1,5 +1,7 @@
 #include "engine/PluginProcessor.h"
 
+#include "engine/dsp/Oversampler.h"
+
 #include "shared/Identifiers.h"
 
 namespace
@@ -52,6 +54,10 @@ PluginProcessor::PluginProcessor()
     osName = juce::SystemStats::getOperatingSystemName();
 
     setProcessingPrecision (doublePrecision);
+
+    // Some hosts read the latency before they first prepare the plug-in (JUCE's VST3 host reads
+    // it before activating it). It does not depend on the rate, so it is right from the start.
+    setLatencySamples (Oversampler::latencyForHosts());
 }
 
 PluginProcessor::~PluginProcessor()

@@ -2,6 +2,7 @@
 
 #include "AudioFileIO.h"
 #include "HostError.h"
+#include "MeterReadouts.h"
 #include "OfflineRenderer.h"
 #include "PluginInspector.h"
 #include "PluginLoader.h"
@@ -62,7 +63,7 @@ int HostApp::run()
         PluginInspector (*processor, parameters).describe (report, describeSampleRate, options.blockSize);
 
     if (options.wantsRender())
-        renderInto (*processor);
+        renderInto (*processor, parameters);
 
     if (options.saveStateFile != juce::File())
         writeState (*processor, options.saveStateFile);
@@ -86,7 +87,7 @@ void HostApp::writeProgramme()
         throw HostError ("cannot write " + options.programmeFile.getFullPathName());
 }
 
-void HostApp::renderInto (juce::AudioProcessor& processor)
+void HostApp::renderInto (juce::AudioProcessor& processor, PluginParameters& parameters)
 {
     AudioFileIO files;
     OfflineRenderer::Source source;
@@ -151,7 +152,8 @@ void HostApp::renderInto (juce::AudioProcessor& processor)
 
     const auto showProgress = options.progress || ::isatty (STDERR_FILENO) != 0;
     OfflineRenderer renderer (processor, { options.blockSize, options.doublePrecision, showProgress });
-    const auto result = renderer.render (source, sink);
+    MeterReadouts meters (processor);
+    const auto result = renderer.render (source, sink, &meters);
 
     writer.reset(); // completes the header
     if (writeFailed)
@@ -171,9 +173,18 @@ void HostApp::renderInto (juce::AudioProcessor& processor)
     report.add ("blockSize", "Block size", result.blockSize, "samples");
     report.add ("compensatedSamples", "Latency compensated", result.latencySamples, "samples");
     report.add ("precision", "Precision", result.usedDoublePrecision ? "double" : "single");
+    report.add ("latencySamples", "Latency", result.latencySamples, "samples");
     report.add ("wallSeconds", "Wall time", result.wallSeconds, "s");
+    report.add ("processSeconds", "Time in the plug-in", result.processSeconds, "s");
     report.add ("realTimeFactor", "Real-time factor",
-                result.wallSeconds > 0.0 ? juce::var (audioSeconds / result.wallSeconds) : juce::var(), "x");
+                result.processSeconds > 0.0 ? juce::var (audioSeconds / result.processSeconds) : juce::var(), "x");
+
+    juce::Array<juce::var> used;
+    for (const auto& info : parameters.list())
+        used.add (HostReport::row ({ { "id", info.id }, { "name", info.name }, { "text", info.text } }));
+    report.addTable ("parametersUsed", "Parameters used", used);
+
+    meters.addTo (report);
 }
 
 void HostApp::applySettings (juce::AudioProcessor& processor, PluginParameters& parameters)

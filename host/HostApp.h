@@ -17,7 +17,7 @@ public:
 
 private:
     void writeProgramme();
-    void renderInto (juce::AudioProcessor& processor);
+    void renderInto (juce::AudioProcessor& processor, PluginParameters& parameters);
     void applySettings (juce::AudioProcessor& processor, PluginParameters& parameters);
     static juce::MemoryBlock readState (const juce::File& file);
     static void writeState (juce::AudioProcessor& processor, const juce::File& file);

@@ -52,7 +52,7 @@ juce::AudioChannelSet OfflineRenderer::applyLayoutFor (juce::AudioProcessor& pro
                      juce::String (numChannels) + (numChannels == 1 ? " channel" : " channels"));
 }
 
-OfflineRenderer::Result OfflineRenderer::render (const Source& source, const Sink& sink)
+OfflineRenderer::Result OfflineRenderer::render (const Source& source, const Sink& sink, Listener* listener)
 {
     Result result;
     const auto set = applyLayoutFor (processor, source.numChannels, source.layout);
@@ -68,7 +68,19 @@ OfflineRenderer::Result OfflineRenderer::render (const Source& source, const Sin
                                                                  : juce::AudioProcessor::singlePrecision);
     processor.setRateAndBufferSizeDetails (source.sampleRate, settings.blockSize);
     processor.prepareToPlay (source.sampleRate, settings.blockSize);
+
+    // Some wrappers tell their host the latency only from a processed block (an LV2 plug-in
+    // writes it to its latency port while it runs), so an empty block comes first.
+    {
+        const auto width = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+        juce::AudioBuffer<float> empty (width, 0);
+        processor.processBlock (empty, midi);
+    }
+
     result.latencySamples = juce::jmax (0, processor.getLatencySamples());
+
+    if (listener != nullptr)
+        listener->renderStarted (source.sampleRate, set, settings.blockSize);
 
     // The host buffer has as many channels as the wider side of the processor.
     const auto channels = juce::jmax (processor.getTotalNumInputChannels(),
@@ -94,10 +106,20 @@ OfflineRenderer::Result OfflineRenderer::render (const Source& source, const Sin
         if (available > 0)
             source.read (block, position, available);
 
+        if (listener != nullptr)
+            listener->blockIn (block, count);
+
+        const auto blockStarted = juce::Time::getMillisecondCounterHiRes();
+
         if (result.usedDoublePrecision)
             processBlock (block, doubleBlock);
         else
             processor.processBlock (block, midi);
+
+        result.processSeconds += (juce::Time::getMillisecondCounterHiRes() - blockStarted) / 1000.0;
+
+        if (listener != nullptr)
+            listener->blockOut (block, count);
 
         playHead.advance (count);
 

@@ -23,6 +23,16 @@ public:
     /** Takes frames [start, start + count) of the block; may be empty to render into nowhere. */
     using Sink = std::function<void (const juce::AudioBuffer<float>& block, int start, int count)>;
 
+    /** Sees every block as it goes in and comes out, e.g. to meter the render. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void renderStarted (double sampleRate, const juce::AudioChannelSet& layout, int blockSize) = 0;
+        virtual void blockIn (const juce::AudioBuffer<float>& block, int numFrames) = 0;
+        virtual void blockOut (const juce::AudioBuffer<float>& block, int numFrames) = 0;
+    };
+
     struct Settings
     {
         int blockSize = 512;
@@ -38,12 +48,14 @@ public:
         bool usedDoublePrecision = false;
         juce::String layoutName;
         double wallSeconds = 0.0;
+        /** Time spent inside the plug-in's processBlock alone. */
+        double processSeconds = 0.0;
     };
 
     OfflineRenderer (juce::AudioProcessor& processor, Settings settings);
 
     /** Throws HostError when the processor accepts no layout with the source's channels. */
-    Result render (const Source& source, const Sink& sink);
+    Result render (const Source& source, const Sink& sink, Listener* listener = nullptr);
 
     /** Puts the processor on equal input and output layouts for this many channels, trying
         the file's own layout first; returns the set used, throws HostError when none fits. */

@@ -32,8 +32,10 @@ void Oversampler::prepare (double, int maxBlockSize, int channels)
     buffer4x.clear();
     buffer8x.clear();
 
-    latencySamples = (int) std::lround (nominalLatencySamples);
+    latencySamples = latencyForHosts();
 }
+
+int Oversampler::latencyForHosts() noexcept { return (int) std::lround (nominalLatencySamples); }
 
 int Oversampler::upsample (const juce::AudioBuffer<double>& input, int numSamples) noexcept
 {

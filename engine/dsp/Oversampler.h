@@ -28,6 +28,10 @@ public:
     /** Clears the three stages and the buffers. */
     void reset() noexcept;
 
+    /** The latency hosts are told, in base-rate samples. It is the same at every rate, so a
+        host can be told it before the first prepare. */
+    static int latencyForHosts() noexcept;
+
     OversamplingStage stage1;
     OversamplingStage stage2;
     OversamplingStage stage3;
