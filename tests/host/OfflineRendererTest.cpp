@@ -40,6 +40,10 @@ public:
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
+        // The renderer's opening empty block carries no audio and is not a transport step.
+        if (buffer.getNumSamples() == 0)
+            return;
+
         if (auto* head = getPlayHead())
             if (const auto position = head->getPosition())
                 transport.push_back ({ position->getIsPlaying(), position->getBpm().orFallback (0.0),
