@@ -423,8 +423,14 @@ TEST (Oversampler, DownsamplingRejectsWhatLiesAboveTheBaseNyquist)
     }
 }
 
-TEST (Oversampler, MatchesThePlainCascadeBitForBit)
+TEST (Oversampler, MatchesThePlainCascadeBitForBitOnEveryInstructionSet)
 {
+    using Set = OversamplingStage::InstructionSet;
+    std::vector<Set> sets{ Set::sse2 };
+
+    if (OversamplingStage::widestInstructionSet() == Set::avx)
+        sets.push_back (Set::avx);
+
     // Uneven block sizes, including single samples and the prepared maximum, so that every
     // way a block can start and end relative to the filters' internal work is covered.
     const std::vector<int> blockSizes{ 1, 300, 7, 512, 2, 64, 129, 3 };
@@ -433,10 +439,6 @@ TEST (Oversampler, MatchesThePlainCascadeBitForBit)
     {
         SCOPED_TRACE (numChannels);
         const auto input = noise (numChannels, 1600, (unsigned) numChannels);
-
-        Oversampler os;
-        os.prepare (48000.0, 512, numChannels);
-        const auto run = runBlocks (os, input, blockSizes);
 
         PlainOversampler plain (numChannels);
         Signals expected{ Channels ((size_t) numChannels), Channels ((size_t) numChannels) };
@@ -458,8 +460,19 @@ TEST (Oversampler, MatchesThePlainCascadeBitForBit)
             }
         }
 
-        expectIdentical (run.up8x, expected.up8x, "8x");
-        expectIdentical (run.output, expected.output, "output");
+        for (auto set : sets)
+        {
+            SCOPED_TRACE (set == Set::avx ? "avx" : "sse2");
+            Oversampler os;
+
+            for (auto* stage : { &os.stage1, &os.stage2, &os.stage3 })
+                stage->setInstructionSet (set);
+
+            os.prepare (48000.0, 512, numChannels);
+            const auto run = runBlocks (os, input, blockSizes);
+            expectIdentical (run.up8x, expected.up8x, "8x");
+            expectIdentical (run.output, expected.output, "output");
+        }
     }
 }
 
