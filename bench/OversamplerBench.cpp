@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 
 namespace
@@ -49,12 +50,14 @@ void oversamplerRoundTrip (benchmark::State& state)
 }
 } // namespace
 
-// Channels x block size; stereo at 480 samples is the figure that matters on the master bus,
-// six channels is the meter engine's 5.1 fold-down.
+// Channels x block size x instruction set (0 SSE2, 1 AVX); stereo at 480 samples is the figure
+// that matters on the master bus, six channels is the meter engine's 5.1 fold-down. The time is
+// per second of audio; "min" over repetitions shows the figure least disturbed by other load.
 BENCHMARK (oversamplerRoundTrip)
-    ->ArgNames ({ "channels", "block" })
-    ->Args ({ 1, 480 })
-    ->Args ({ 2, 480 })
-    ->Args ({ 2, 32 })
-    ->Args ({ 6, 480 })
+    ->ArgNames ({ "channels", "block", "avx" })
+    ->ArgsProduct ({ { 1, 2, 6 }, { 480 }, { 0, 1 } })
+    ->Args ({ 2, 32, 0 })
+    ->Args ({ 2, 32, 1 })
+    ->ComputeStatistics ("min",
+                         [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); })
     ->Unit (benchmark::kMillisecond);

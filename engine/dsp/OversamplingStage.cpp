@@ -45,6 +45,7 @@ __attribute__ ((always_inline)) inline int upTiles (const double* x, int i, int 
             {
                 V v;
                 std::memcpy (&v, x + i + t * W - j, sizeof v);
+                asm("" : "+x"(v)); // one load for both phases, not one per use
                 even[t] += v * ce;
                 odd[t] += v * co;
             }
