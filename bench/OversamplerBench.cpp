@@ -20,8 +20,21 @@ void oversamplerRoundTrip (benchmark::State& state)
 {
     const int numChannels = (int) state.range (0);
     const int blockSize = (int) state.range (1);
+    const auto set = state.range (2) == 0 ? OversamplingStage::InstructionSet::sse2
+                                          : OversamplingStage::InstructionSet::avx;
+
+    if (set == OversamplingStage::InstructionSet::avx &&
+        OversamplingStage::widestInstructionSet() != OversamplingStage::InstructionSet::avx)
+    {
+        state.SkipWithError ("no AVX on this processor");
+        return;
+    }
 
     Oversampler oversampler;
+
+    for (auto* stage : { &oversampler.stage1, &oversampler.stage2, &oversampler.stage3 })
+        stage->setInstructionSet (set);
+
     oversampler.prepare (sampleRate, blockSize, numChannels);
 
     juce::AudioBuffer<double> block (numChannels, blockSize);
