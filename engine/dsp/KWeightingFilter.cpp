@@ -4,24 +4,24 @@
 
 namespace
 {
-    constexpr double pi = 3.14159265358979323846;
+constexpr double pi = 3.14159265358979323846;
 
-    // The analogue prototypes behind BS.1770's 48 kHz coefficients. Re-derived through the
-    // bilinear transform they give exactly the published numbers at 48 kHz, and the same
-    // filter at every other rate.
-    constexpr double shelfFrequencyHz = 1681.974450955533;
-    constexpr double shelfGainDb = 3.999843853973347;
-    constexpr double shelfQ = 0.7071752369554196;
-    constexpr double shelfBandExponent = 0.4996667741545416;
-    constexpr double highPassFrequencyHz = 38.13547087602444;
-    constexpr double highPassQ = 0.5003270373238773;
+// The analogue prototypes behind BS.1770's 48 kHz coefficients. Re-derived through the
+// bilinear transform they give exactly the published numbers at 48 kHz, and the same
+// filter at every other rate.
+constexpr double shelfFrequencyHz = 1681.974450955533;
+constexpr double shelfGainDb = 3.999843853973347;
+constexpr double shelfQ = 0.7071752369554196;
+constexpr double shelfBandExponent = 0.4996667741545416;
+constexpr double highPassFrequencyHz = 38.13547087602444;
+constexpr double highPassQ = 0.5003270373238773;
 } // namespace
 
 void designKWeighting (KWeightingFilter& filter, double sampleRate)
 {
     filter = {};
 
-    if (! (sampleRate > 0.0))
+    if (!(sampleRate > 0.0))
         return;
 
     {
@@ -39,13 +39,25 @@ void designKWeighting (KWeightingFilter& filter, double sampleRate)
     }
 
     {
+        const auto denominator = [] (double rate)
+        {
+            const double k = std::tan (pi * highPassFrequencyHz / rate);
+            return 1.0 + k / highPassQ + k * k;
+        };
+
         const double k = std::tan (pi * highPassFrequencyHz / sampleRate);
-        const double a0 = 1.0 + k / highPassQ + k * k;
+        const double a0 = denominator (sampleRate);
+
+        // The published numerator (1, -2, 1) is not normalised: it carries a pass-band gain of
+        // about +0.04 dB that belongs to the 48 kHz filter. Keeping that gain, rather than the
+        // bare numerator, is what keeps the same response at every rate (otherwise 96 kHz would
+        // read about 0.02 dB lower). At 48 kHz the gain is exactly 1.
+        const double gain = denominator (48000.0) / a0;
 
         auto& h = filter.highPass;
-        h.b0 = 1.0;
-        h.b1 = -2.0;
-        h.b2 = 1.0;
+        h.b0 = gain;
+        h.b1 = -2.0 * gain;
+        h.b2 = gain;
         h.a1 = 2.0 * (k * k - 1.0) / a0;
         h.a2 = (1.0 - k / highPassQ + k * k) / a0;
     }
@@ -72,8 +84,8 @@ void designHighShelf (double sampleRate, double f0, double q, double gainDb, dou
     a2 = (sum - p - t) / a0;
 }
 
-void designHighPass (double sampleRate, double f0, double q, double& b0, double& b1, double& b2,
-                     double& a1, double& a2)
+void designHighPass (double sampleRate, double f0, double q, double& b0, double& b1, double& b2, double& a1,
+                     double& a2)
 {
     const double w0 = 2.0 * pi * f0 / sampleRate;
     const double c = std::cos (w0);
