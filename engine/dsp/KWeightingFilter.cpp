@@ -39,25 +39,15 @@ void designKWeighting (KWeightingFilter& filter, double sampleRate)
     }
 
     {
-        const auto denominator = [] (double rate)
-        {
-            const double k = std::tan (pi * highPassFrequencyHz / rate);
-            return 1.0 + k / highPassQ + k * k;
-        };
-
         const double k = std::tan (pi * highPassFrequencyHz / sampleRate);
-        const double a0 = denominator (sampleRate);
+        const double a0 = 1.0 + k / highPassQ + k * k;
 
-        // The published numerator (1, -2, 1) is not normalised: it carries a pass-band gain of
-        // about +0.04 dB that belongs to the 48 kHz filter. Keeping that gain, rather than the
-        // bare numerator, is what keeps the same response at every rate (otherwise 96 kHz would
-        // read about 0.02 dB lower). At 48 kHz the gain is exactly 1.
-        const double gain = denominator (48000.0) / a0;
-
+        // The numerator stays BS.1770's unnormalised (1, -2, 1) at every rate, as other
+        // BS.1770 meters derive it, so readings agree with theirs at any rate.
         auto& h = filter.highPass;
-        h.b0 = gain;
-        h.b1 = -2.0 * gain;
-        h.b2 = gain;
+        h.b0 = 1.0;
+        h.b1 = -2.0;
+        h.b2 = 1.0;
         h.a1 = 2.0 * (k * k - 1.0) / a0;
         h.a2 = (1.0 - k / highPassQ + k * k) / a0;
     }
