@@ -4,24 +4,24 @@
 
 namespace
 {
-    constexpr double pi = 3.14159265358979323846;
+constexpr double pi = 3.14159265358979323846;
 
-    // The analogue prototypes behind BS.1770's 48 kHz coefficients. Re-derived through the
-    // bilinear transform they give exactly the published numbers at 48 kHz, and the same
-    // filter at every other rate.
-    constexpr double shelfFrequencyHz = 1681.974450955533;
-    constexpr double shelfGainDb = 3.999843853973347;
-    constexpr double shelfQ = 0.7071752369554196;
-    constexpr double shelfBandExponent = 0.4996667741545416;
-    constexpr double highPassFrequencyHz = 38.13547087602444;
-    constexpr double highPassQ = 0.5003270373238773;
+// The analogue prototypes behind BS.1770's 48 kHz coefficients. Re-derived through the
+// bilinear transform they give exactly the published numbers at 48 kHz, and the same
+// filter at every other rate.
+constexpr double shelfFrequencyHz = 1681.974450955533;
+constexpr double shelfGainDb = 3.999843853973347;
+constexpr double shelfQ = 0.7071752369554196;
+constexpr double shelfBandExponent = 0.4996667741545416;
+constexpr double highPassFrequencyHz = 38.13547087602444;
+constexpr double highPassQ = 0.5003270373238773;
 } // namespace
 
 void designKWeighting (KWeightingFilter& filter, double sampleRate)
 {
     filter = {};
 
-    if (! (sampleRate > 0.0))
+    if (!(sampleRate > 0.0))
         return;
 
     {
@@ -42,6 +42,8 @@ void designKWeighting (KWeightingFilter& filter, double sampleRate)
         const double k = std::tan (pi * highPassFrequencyHz / sampleRate);
         const double a0 = 1.0 + k / highPassQ + k * k;
 
+        // The numerator stays BS.1770's unnormalised (1, -2, 1) at every rate, as other
+        // BS.1770 meters derive it, so readings agree with theirs at any rate.
         auto& h = filter.highPass;
         h.b0 = 1.0;
         h.b1 = -2.0;
@@ -72,8 +74,8 @@ void designHighShelf (double sampleRate, double f0, double q, double gainDb, dou
     a2 = (sum - p - t) / a0;
 }
 
-void designHighPass (double sampleRate, double f0, double q, double& b0, double& b1, double& b2,
-                     double& a1, double& a2)
+void designHighPass (double sampleRate, double f0, double q, double& b0, double& b1, double& b2, double& a1,
+                     double& a2)
 {
     const double w0 = 2.0 * pi * f0 / sampleRate;
     const double c = std::cos (w0);

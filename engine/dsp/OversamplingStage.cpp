@@ -1,32 +1,47 @@
 #include "engine/dsp/OversamplingStage.h"
 
+#include "engine/dsp/OversamplingKernels.h"
+
 #include <algorithm>
 
 namespace
 {
-    /** Stores x as the newest value of a doubled ring and returns the newest-first window. */
-    inline const double* pushNewest (double* ring, int& position, int length, double x) noexcept
-    {
-        position = (position == 0 ? length : position) - 1;
-        ring[position] = x;
-        ring[position + length] = x;
-        return ring + position;
-    }
+// Inputs (going up) or outputs (going down) handled per pass over the work space.
+constexpr int chunkLength = 256;
 } // namespace
+
+OversamplingStage::InstructionSet OversamplingStage::widestInstructionSet() noexcept
+{
+    static const InstructionSet widest = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx") ? InstructionSet::avx : InstructionSet::sse2;
+    }();
+
+    return widest;
+}
 
 void OversamplingStage::setTaps (const double* values, int n)
 {
     numTaps = n;
     taps.assign (values, values + n);
+    evenTaps.clear();
+    oddTaps.clear();
+
+    for (int k = 0; k < n; ++k)
+        (k % 2 == 0 ? evenTaps : oddTaps).push_back (values[k]);
+
+    historyLength = std::max (0, (n - 1) / 2);
 }
 
 void OversamplingStage::prepare (int channels)
 {
     numChannels = channels;
-    upHistory.assign ((size_t) channels, std::vector<double> ((size_t) (2 * numTaps), 0.0));
-    downHistory.assign ((size_t) channels, std::vector<double> ((size_t) (2 * numTaps), 0.0));
-    upPosition.assign ((size_t) channels, 0);
-    downPosition.assign ((size_t) channels, 0);
+    upHistory.assign ((size_t) channels, std::vector<double> ((size_t) historyLength, 0.0));
+    downHistory.assign ((size_t) channels, std::vector<double> ((size_t) (2 * historyLength), 0.0));
+    upWork.assign ((size_t) (historyLength + chunkLength), 0.0);
+    evenWork.assign ((size_t) (historyLength + chunkLength), 0.0);
+    oddWork.assign ((size_t) (historyLength + chunkLength), 0.0);
 }
 
 void OversamplingStage::clear() noexcept
@@ -36,78 +51,69 @@ void OversamplingStage::clear() noexcept
 
     for (auto& h : downHistory)
         std::fill (h.begin(), h.end(), 0.0);
-
-    std::fill (upPosition.begin(), upPosition.end(), 0);
-    std::fill (downPosition.begin(), downPosition.end(), 0);
 }
 
 void OversamplingStage::processUp (const double* const* input, int numInputSamples, double* const* output,
                                    int channels) noexcept
 {
-    const int n = numTaps;
-    const int pairs = (n - 1) / 2;
-    const double* c = taps.data();
+    const auto kernel =
+        instructionSet == InstructionSet::avx ? OversamplingKernels::upAvx : OversamplingKernels::upSse2;
+    const int h = historyLength;
     const int usable = std::min (channels, numChannels);
+    double* work = upWork.data();
 
-    for (int ch = 0; ch < usable; ++ch)
+    for (int ch = 0; ch < usable && numInputSamples > 0; ++ch)
     {
-        double* ring = upHistory[(size_t) ch].data();
-        int position = upPosition[(size_t) ch];
-        const double* in = input[ch];
-        double* out = output[ch];
+        double* history = upHistory[(size_t) ch].data();
+        std::copy (history, history + h, work);
 
-        for (int i = 0; i < numInputSamples; ++i)
+        for (int start = 0; start < numInputSamples; start += chunkLength)
         {
-            const double* h = pushNewest (ring, position, n, in[i]);
-
-            double even = 0.0;
-            double odd = 0.0;
-
-            for (int j = 0; j < pairs; ++j)
-            {
-                even += h[j] * c[2 * j];
-                odd += h[j] * c[2 * j + 1];
-            }
-
-            if ((n & 1) != 0)
-                even += h[n / 2] * c[n - 1];
-
-            out[2 * i] = 2.0 * even;
-            out[2 * i + 1] = 2.0 * odd;
+            const int count = std::min (chunkLength, numInputSamples - start);
+            std::copy (input[ch] + start, input[ch] + start + count, work + h);
+            kernel (work + h, count, evenTaps.data(), (int) evenTaps.size(), oddTaps.data(),
+                    (int) oddTaps.size(), output[ch] + 2 * start);
+            std::copy (work + count, work + count + h, work);
         }
 
-        upPosition[(size_t) ch] = position;
+        std::copy (work, work + h, history);
     }
 }
 
 void OversamplingStage::processDown (const double* const* input, int numInputSamples, double* const* output,
                                      int channels) noexcept
 {
-    const int n = numTaps;
-    const double* c = taps.data();
+    const auto kernel =
+        instructionSet == InstructionSet::avx ? OversamplingKernels::downAvx : OversamplingKernels::downSse2;
+    const int h = historyLength;
     const int numOutputSamples = numInputSamples / 2;
     const int usable = std::min (channels, numChannels);
+    double* even = evenWork.data();
+    double* odd = oddWork.data();
 
-    for (int ch = 0; ch < usable; ++ch)
+    for (int ch = 0; ch < usable && numOutputSamples > 0; ++ch)
     {
-        double* ring = downHistory[(size_t) ch].data();
-        int position = downPosition[(size_t) ch];
+        double* history = downHistory[(size_t) ch].data();
+        std::copy (history, history + h, even);
+        std::copy (history + h, history + 2 * h, odd);
         const double* in = input[ch];
-        double* out = output[ch];
 
-        for (int i = 0; i < numOutputSamples; ++i)
+        for (int start = 0; start < numOutputSamples; start += chunkLength)
         {
-            pushNewest (ring, position, n, in[2 * i]);
-            const double* h = pushNewest (ring, position, n, in[2 * i + 1]);
+            const int count = std::min (chunkLength, numOutputSamples - start);
 
-            double y = 0.0;
+            for (int m = 0; m < count; ++m)
+            {
+                even[h + m] = in[2 * (start + m)];
+                odd[h + m] = in[2 * (start + m) + 1];
+            }
 
-            for (int k = 0; k < n; ++k)
-                y += c[k] * h[k];
-
-            out[i] = y;
+            kernel (even + h, odd + h, count, taps.data(), numTaps, output[ch] + start);
+            std::copy (even + count, even + count + h, even);
+            std::copy (odd + count, odd + count + h, odd);
         }
 
-        downPosition[(size_t) ch] = position;
+        std::copy (even, even + h, history);
+        std::copy (odd, odd + h, history + h);
     }
 }

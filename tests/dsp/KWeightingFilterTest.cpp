@@ -1,6 +1,43 @@
 #include "engine/dsp/KWeightingFilter.h"
+#include "tests/dsp/SineFit.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
+
+#include <complex>
+#include <random>
+
+namespace
+{
+constexpr double twoPi = 6.283185307179586;
+
+/** BS.1770's own filter: its two published 48 kHz biquads, evaluated on the unit circle. */
+double publishedResponseDb (double hz)
+{
+    const auto z1 = std::polar (1.0, -twoPi * hz / 48000.0); // z^-1
+    const auto z2 = z1 * z1;
+    const auto shelf = (1.53512485958697 - 2.69169618940638 * z1 + 1.19839281085285 * z2) /
+                       (1.0 - 1.69065929318241 * z1 + 0.73248077421585 * z2);
+    const auto highPass = (1.0 - 2.0 * z1 + z2) / (1.0 - 1.99004745483398 * z1 + 0.99007225036621 * z2);
+    return decibels (std::abs (shelf * highPass));
+}
+
+/** Gain of the designed filter for a steady sine, measured on its second second. */
+double measuredResponseDb (double sampleRate, double hz)
+{
+    KWeightingFilter filter;
+    designKWeighting (filter, sampleRate);
+
+    const int length = (int) sampleRate;
+    const double w = twoPi * hz / sampleRate;
+    std::vector<double> y ((size_t) (2 * length));
+
+    for (size_t i = 0; i < y.size(); ++i)
+        y[i] = filter.processKWeighting (std::sin (w * (double) i));
+
+    return decibels (SineFit::of (y, length, length, w).amplitude);
+}
+} // namespace
 
 TEST (KWeightingFilter, ReproducesBs1770CoefficientsAt48k)
 {
@@ -16,4 +53,116 @@ TEST (KWeightingFilter, ReproducesBs1770CoefficientsAt48k)
     EXPECT_EQ (f.highPass.b2, 1.0);
     EXPECT_NEAR (f.highPass.a1, -1.99004745483398, 1e-9);
     EXPECT_NEAR (f.highPass.a2, 0.99007225036621, 1e-9);
+}
+
+TEST (KWeightingFilter, ReferenceGainAt997HzIsTheOffsetLoudnessTakesOff)
+{
+    // Loudness subtracts 0.691 dB so that a 997 Hz sine reads its own RMS level; that constant is
+    // the weighting's gain there, which confirms the reference below is evaluated correctly.
+    EXPECT_NEAR (publishedResponseDb (997.0), 0.691, 0.0005);
+}
+
+TEST (KWeightingFilter, RespondsLikeThePublished48kFilterAtEveryRate)
+{
+    // At 48 kHz the designed filter is the published one. Elsewhere the analogue prototype is
+    // the same; the bilinear transform's frequency warping differs, and the high-pass keeps
+    // BS.1770's unnormalised numerator (1, -2, 1), whose pass-band gain moves a little with the
+    // rate (+0.004 dB at 44.1 kHz, -0.022 dB at 96 kHz, -0.032 dB at 192 kHz), as in every
+    // meter that re-derives the filter this way.
+    const struct
+    {
+        double hz;
+        double toleranceDb[4]; // at 48, 44.1, 96 and 192 kHz
+    } cases[] = {
+        { 38.0, { 1e-6, 0.006, 0.025, 0.035 } },    { 100.0, { 1e-6, 0.006, 0.025, 0.035 } },
+        { 997.0, { 1e-6, 0.007, 0.03, 0.04 } },     { 1681.97, { 1e-6, 0.006, 0.025, 0.035 } },
+        { 5000.0, { 1e-6, 0.007, 0.03, 0.04 } },    { 20000.0, { 1e-6, 0.006, 0.025, 0.035 } },
+    };
+    const double rates[] = { 48000.0, 44100.0, 96000.0, 192000.0 };
+
+    for (const auto& c : cases)
+        for (int r = 0; r < 4; ++r)
+            EXPECT_NEAR (measuredResponseDb (rates[r], c.hz), publishedResponseDb (c.hz), c.toleranceDb[r])
+                << c.hz << " Hz at " << rates[r] << " Hz";
+}
+
+TEST (KWeightingFilter, BlocksDcCompletelyAtEveryRate)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        KWeightingFilter filter;
+        designKWeighting (filter, rate);
+        double y = 0;
+
+        for (int i = 0; i < (int) (2 * rate); ++i)
+            y = filter.processKWeighting (1.0);
+
+        EXPECT_LT (std::abs (y), 1e-12) << rate;
+    }
+}
+
+TEST (KWeightingFilter, ResetAndRedesignForgetTheStateButKeepTheFilter)
+{
+    std::mt19937 random (5);
+    std::uniform_real_distribution<double> dist (-1.0, 1.0);
+    std::vector<double> noise (4800);
+
+    for (auto& v : noise)
+        v = dist (random);
+
+    KWeightingFilter fresh, reset, redesigned;
+
+    for (auto* f : { &fresh, &reset, &redesigned })
+        designKWeighting (*f, 48000.0);
+
+    for (double x : noise)
+    {
+        reset.processKWeighting (x);
+        redesigned.processKWeighting (x);
+    }
+
+    reset.resetKWeighting();
+    designKWeighting (redesigned, 48000.0);
+
+    for (int i = 0; i < 100; ++i)
+    {
+        ASSERT_EQ (reset.processKWeighting (0.0), 0.0);
+        ASSERT_EQ (redesigned.processKWeighting (0.0), 0.0);
+    }
+
+    reset.resetKWeighting();
+    redesigned.resetKWeighting();
+
+    for (double x : noise)
+    {
+        const double expected = fresh.processKWeighting (x);
+        ASSERT_EQ (reset.processKWeighting (x), expected);
+        ASSERT_EQ (redesigned.processKWeighting (x), expected);
+    }
+}
+
+TEST (KWeightingFilter, UndesignedFilterOutputsZeros)
+{
+    KWeightingFilter filter;
+
+    for (double x : { 1.0, -0.5, 0.25 })
+        EXPECT_EQ (filter.processKWeighting (x), 0.0);
+}
+
+TEST (KWeightingFilter, ProcessingAllocatesNothing)
+{
+    if (!AllocationCounter::isAvailable())
+        GTEST_SKIP() << "allocation counting is unavailable under sanitizers";
+
+    KWeightingFilter filter;
+    designKWeighting (filter, 48000.0);
+    double sum = 0;
+
+    AllocationCounter counter;
+
+    for (int i = 0; i < 1000; ++i)
+        sum += filter.processKWeighting (i % 7 == 0 ? 1.0 : 0.0);
+
+    EXPECT_EQ (counter.count(), 0);
+    EXPECT_NE (sum, 0.0);
 }
