@@ -347,18 +347,26 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
     jassert ((int) peakEnvelopeBuffer.size() >= numSamples8x);
     double* peak = peakEnvelopeBuffer.data();
 
-    for (int i = 0; i < numSamples8x; ++i)
+    // Channel by channel over contiguous samples, so the maxima run in vector registers.
+    // The peak starts at 0 and a NaN sample never wins the comparison.
+    if (numLoudness == 0)
+        std::fill (peak, peak + numSamples8x, 0.0);
+
+    for (int k = 0; k < numLoudness; ++k)
     {
-        double p = 0.0;
+        const double* x = loudnessRead[k];
 
-        for (int k = 0; k < numLoudness; ++k)
-            p = std::max (p, std::abs (loudnessRead[k][i]));
-
-        peak[i] = p;
+        for (int i = 0; i < numSamples8x; ++i)
+        {
+            const double magnitude = std::abs (x[i]);
+            const double previous = k == 0 ? 0.0 : peak[i];
+            peak[i] = previous < magnitude ? magnitude : previous;
+        }
     }
 
     ceilingLimiter.setAmount (gripPercent.load() / 100.0f, ceiling);
-    ceilingLimiter.process (buffer8x, numSamples8x);
+    // The limiter measures the same channels: the envelope is its detector input as well.
+    ceilingLimiter.process (buffer8x, numSamples8x, peak);
     const float fast = ceilingLimiter.maxReductionDb;
 
     gainFollower.setComposure (composurePercent.load() / 100.0f);
@@ -385,43 +393,89 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
 
     startRamp();
 
-    for (int i = 0; i < numSamples8x; ++i)
+    auto controlStep = [&]
     {
-        slopeDetector.process (peak[i]);
+        controlSampleCounter = 0;
+        float target = 0.0f;
+
+        if (gateOpen)
+        {
+            const float base = std::max (loudness + 16.0f - ceiling, 0.0f);
+            float lookAhead = foresight > 0.0f ? slopeDetector.lookAheadAmount (foresight) : 0.0f;
+            lookAhead = std::min (lookAhead, 2.0f);
+            target = std::max (drift.next (base, stepSeconds) + lookAhead, 0.0f);
+        }
+
+        previousTargetDb = currentTargetDb;
+        currentTargetDb = gainFollower.process (fast, target);
+        startRamp();
+    };
+
+    // Gains of a stretch of samples within one control period, then applied channel by channel.
+    constexpr int gainChunk = 256;
+    float reductions[gainChunk];
+    double gains[gainChunk];
+
+    auto applySlowGain = [&] (int start, int count)
+    {
+        for (int done = 0; done < count; done += gainChunk)
+        {
+            const int length = std::min (gainChunk, count - done);
+            const int first = controlSampleCounter + done;
+            const float from = previousTargetDb;
+            const float span = currentTargetDb - previousTargetDb;
+            const float period = (float) controlPeriodSamples;
+            bool anyApplied = false;
+
+            for (int i = 0; i < length; ++i)
+            {
+                reductions[i] = from + ((float) (first + i) / period) * span;
+                anyApplied = anyApplied || reductions[i] > 0.001f;
+            }
+
+            // Gains of 1 multiply exactly, so samples under 0.001 dB stay untouched.
+            for (int i = 0; i < length; ++i)
+            {
+                const float x = reductions[i];
+                gains[i] = x > 0.001f ? (x >= 100.0f ? 0.0 : slowGain) : 1.0;
+                slowGain *= slowGainStep;
+            }
+
+            if (!anyApplied)
+                continue;
+
+            for (int k = 0; k < numLoudness; ++k)
+            {
+                double* x = loudnessWrite[k] + start + done;
+
+                for (int i = 0; i < length; ++i)
+                    x[i] *= gains[i];
+            }
+        }
+    };
+
+    // Stretches between control steps. A step at a sample reads the slopes with that sample
+    // in them, and that sample already gets the new period's gain.
+    for (int i = 0; i < numSamples8x;)
+    {
+        int measured = 0;
 
         if (controlSampleCounter >= controlPeriodSamples)
         {
-            controlSampleCounter = 0;
-            float target = 0.0f;
-
-            if (gateOpen)
-            {
-                const float base = std::max (loudness + 16.0f - ceiling, 0.0f);
-                float lookAhead = foresight > 0.0f ? slopeDetector.lookAheadAmount (foresight) : 0.0f;
-                lookAhead = std::min (lookAhead, 2.0f);
-                target = std::max (drift.next (base, stepSeconds) + lookAhead, 0.0f);
-            }
-
-            previousTargetDb = currentTargetDb;
-            currentTargetDb = gainFollower.process (fast, target);
-            startRamp();
+            slopeDetector.process (peak[i]);
+            measured = 1;
+            controlStep();
         }
 
-        const float x = previousTargetDb
-                        + ((float) controlSampleCounter / (float) controlPeriodSamples)
-                              * (currentTargetDb - previousTargetDb);
-
-        if (x > 0.001f)
-        {
-            const double g = x >= 100.0f ? 0.0 : slowGain;
-
-            for (int k = 0; k < numLoudness; ++k)
-                loudnessWrite[k][i] *= g;
-        }
-
-        slowGain *= slowGainStep;
-        ++controlSampleCounter;
+        const int length = std::min (controlPeriodSamples - controlSampleCounter, numSamples8x - i);
+        slopeDetector.process (peak + i + measured, length - measured);
+        applySlowGain (i, length);
+        controlSampleCounter += length;
+        i += length;
     }
+
+    // The next block adapts τ to the long slope as it stands at the end of this one.
+    slopeDetector.updateSlopes();
 
     lastSlowReductionDb = currentTargetDb;
     slowReductionDisplayDb.store (-currentTargetDb, std::memory_order_relaxed);

@@ -1,5 +1,7 @@
 #include "engine/dsp/CeilingLimiter.h"
 
+#include "engine/dsp/VectorMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,10 +12,6 @@ constexpr double silentMagnitude = 1e-20;
 // Reductions this small are inaudible and not applied, so quiet passages stay bit-exact.
 constexpr double smallestAppliedReductionDb = 0.001;
 
-inline double gainForReduction (double reductionDb) noexcept
-{
-    return -reductionDb <= -100.0 ? 0.0 : std::pow (10.0, -reductionDb / 20.0);
-}
 } // namespace
 
 CeilingLimiter::CeilingLimiter() noexcept
@@ -52,7 +50,7 @@ void CeilingLimiter::updateBelowKneeMagnitude() noexcept
         kneeStartDb < levelFloorDb + 1.0 ? -1.0 : std::pow (10.0, kneeStartDb / 20.0) * (1.0 - 1e-9);
 }
 
-void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples) noexcept
+void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples, const double* peaks) noexcept
 {
     const int numBufferChannels = buffer.getNumChannels();
 
@@ -76,40 +74,50 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples)
     const double release = releaseCoefficient;
     const double quietBound = belowKneeMagnitude;
 
-    // Small chunks in four passes: peaks channel by channel over contiguous samples; static
-    // targets, whose logarithms do not depend on each other; the one-pole smoothing, the only
-    // serial part; and the gains, again independent. Chunks without reduction skip the multiply.
-    constexpr int chunkSize = 64;
-    double work[chunkSize]; // the peaks, then the targets, then the gains
+    const double width = 6.0 * knee;
+    const double kneeStart = thresholdDb - width / 2.0;
+    const double kneeEnd = thresholdDb + width / 2.0;
+    const double threshold = thresholdDb;
+
+    // Chunks in passes: peaks channel by channel over contiguous samples; the static targets,
+    // whose logarithms do not depend on each other; the one-pole smoothing, the only serial
+    // part; and the gains, again independent. Chunks without reduction skip the multiply.
+    constexpr int chunkSize = 256;
+    double ownPeaks[chunkSize];
+    double work[chunkSize]; // the levels and targets, then the gains
     double smoothed[chunkSize];
 
     for (int start = 0; start < numSamples; start += chunkSize)
     {
         const int length = std::min (chunkSize, numSamples - start);
+        const double* peak = peaks != nullptr ? peaks + start : ownPeaks;
 
-        // The peak starts at 0 and a NaN sample never wins the comparison, so peaks are never
-        // NaN; the first channel writes them, the others raise them.
-        if (numTaken == 0)
-            std::fill (work, work + length, 0.0);
-
-        for (int ch = 0; ch < numTaken; ++ch)
+        if (peaks == nullptr)
         {
-            const double* x = data[ch] + start;
+            // The peak starts at 0 and a NaN sample never wins the comparison, so peaks are
+            // never NaN; the first channel writes them, the others raise them.
+            if (numTaken == 0)
+                std::fill (ownPeaks, ownPeaks + length, 0.0);
 
-            if (ch == 0)
+            for (int ch = 0; ch < numTaken; ++ch)
             {
-                for (int i = 0; i < length; ++i)
+                const double* x = data[ch] + start;
+
+                if (ch == 0)
                 {
-                    const double magnitude = std::abs (x[i]);
-                    work[i] = 0.0 < magnitude ? magnitude : 0.0;
+                    for (int i = 0; i < length; ++i)
+                    {
+                        const double magnitude = std::abs (x[i]);
+                        ownPeaks[i] = 0.0 < magnitude ? magnitude : 0.0;
+                    }
                 }
-            }
-            else
-            {
-                for (int i = 0; i < length; ++i)
+                else
                 {
-                    const double magnitude = std::abs (x[i]);
-                    work[i] = work[i] < magnitude ? magnitude : work[i];
+                    for (int i = 0; i < length; ++i)
+                    {
+                        const double magnitude = std::abs (x[i]);
+                        ownPeaks[i] = ownPeaks[i] < magnitude ? magnitude : ownPeaks[i];
+                    }
                 }
             }
         }
@@ -120,10 +128,10 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples)
 
         for (; j + 4 <= length; j += 4)
             for (int lane = 0; lane < 4; ++lane)
-                lanes[lane] = lanes[lane] < work[j + lane] ? work[j + lane] : lanes[lane];
+                lanes[lane] = lanes[lane] < peak[j + lane] ? peak[j + lane] : lanes[lane];
 
         for (; j < length; ++j)
-            lanes[0] = lanes[0] < work[j] ? work[j] : lanes[0];
+            lanes[0] = lanes[0] < peak[j] ? peak[j] : lanes[0];
 
         const bool anyOverKnee =
             std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3])) > quietBound;
@@ -131,20 +139,25 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples)
 
         if (anyOverKnee)
         {
+            // Silent peaks read as the level floor; they only go through the logarithm
+            // raised to the threshold, so that it never sees a zero.
+            for (int i = 0; i < length; ++i)
+                work[i] = peak[i] > silentMagnitude ? peak[i] : silentMagnitude;
+
+            VectorMath::log10 (work, work, length);
+
+            // The static curve without branches; below the knee it gives 0, so peaks the
+            // shortcut would skip get the same target.
             for (int i = 0; i < length; ++i)
             {
-                const double peak = work[i];
-                work[i] = 0.0;
-
-                if (!(peak <= quietBound))
-                {
-                    double levelDb = levelFloorDb;
-
-                    if (peak > silentMagnitude)
-                        levelDb = std::max (20.0 * std::log10 (peak), levelFloorDb);
-
-                    work[i] = computeGainReduction (levelDb);
-                }
+                const double logLevel = 20.0 * work[i];
+                const double levelDb = peak[i] > silentMagnitude
+                                           ? (logLevel > levelFloorDb ? logLevel : levelFloorDb)
+                                           : levelFloorDb;
+                const double over = levelDb - kneeStart;
+                const double inKnee = over * over / (2.0 * width);
+                const double above = levelDb - threshold;
+                work[i] = levelDb <= kneeStart ? 0.0 : (levelDb >= kneeEnd ? above : inKnee);
             }
 
             for (int i = 0; i < length; ++i)
@@ -171,29 +184,35 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples)
         if (!anyOverKnee && !(chunkStartReduction > smallestAppliedReductionDb))
             continue;
 
-        bool anyGain = false;
+        double chunkTop = 0.0;
 
         for (int i = 0; i < length; ++i)
         {
-            work[i] = 1.0;
-
-            if (smoothed[i] > smallestAppliedReductionDb)
-            {
-                work[i] = gainForReduction (smoothed[i]);
-                top = std::max (top, smoothed[i]);
-                anyGain = true;
-            }
+            work[i] = -smoothed[i] / 20.0;
+            chunkTop = smoothed[i] > chunkTop ? smoothed[i] : chunkTop;
         }
 
-        if (anyGain)
-        {
-            for (int ch = 0; ch < numTaken; ++ch)
-            {
-                double* x = data[ch] + start;
+        // Every smoothed value is at most the chunk's largest: none applies, nothing to do.
+        if (!(chunkTop > smallestAppliedReductionDb))
+            continue;
 
-                for (int i = 0; i < length; ++i)
-                    x[i] *= work[i];
-            }
+        VectorMath::exp10 (work, work, length);
+
+        for (int i = 0; i < length; ++i)
+        {
+            const double reduction = smoothed[i];
+            const double gain = -reduction <= -100.0 ? 0.0 : work[i];
+            work[i] = reduction > smallestAppliedReductionDb ? gain : 1.0;
+        }
+
+        top = std::max (top, chunkTop);
+
+        for (int ch = 0; ch < numTaken; ++ch)
+        {
+            double* x = data[ch] + start;
+
+            for (int i = 0; i < length; ++i)
+                x[i] *= work[i];
         }
     }
 

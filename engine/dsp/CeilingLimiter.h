@@ -39,8 +39,9 @@ public:
         return over * over / (2.0 * width);
     }
 
-    /** The 8x block in place. */
-    void process (juce::AudioBuffer<double>& buffer, int numSamples) noexcept;
+    /** The 8x block in place. peaks, when given, holds for each sample the largest magnitude
+        over the limited channels, as process() would find it (0 when there is none). */
+    void process (juce::AudioBuffer<double>& buffer, int numSamples, const double* peaks = nullptr) noexcept;
 
     void reset() noexcept;
 

@@ -27,7 +27,7 @@ void SlopeDetector::prepare (double oversampledRate)
     while (size < longLag + 1)
         size *= 2;
 
-    history.assign ((size_t) size, floorDb);
+    history.assign ((size_t) size, 0.0);
     mask = size - 1;
 
     attackCoefficient = envelopeCoefficient (rate, 0.0001);
@@ -42,19 +42,57 @@ void SlopeDetector::prepare (double oversampledRate)
     writeIndex = 0;
 }
 
+void SlopeDetector::process (const double* peaks, int numSamples) noexcept
+{
+    if (history.empty())
+        return;
+
+    double* ring = history.data();
+    const double attack = attackCoefficient;
+    const double release = releaseCoefficient;
+    double e = envelope;
+    int w = writeIndex;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double peak = peaks[i];
+        e += (peak - e) * (peak > e ? attack : release);
+        ring[w] = e;
+        w = (w + 1) & mask;
+    }
+
+    envelope = e;
+    writeIndex = w;
+}
+
+void SlopeDetector::updateSlopes() noexcept
+{
+    if (history.empty())
+        return;
+
+    const double* ring = history.data();
+    const int newest = (writeIndex - 1) & mask;
+    const double level = levelDb (ring[newest]);
+
+    longSlope = (level - levelDb (ring[(newest - longLag) & mask])) * longRate;
+    shortSlope = (level - levelDb (ring[(newest - shortLag) & mask])) * shortRate;
+}
+
 void SlopeDetector::reset() noexcept
 {
     envelope = 0.0;
     shortSlope = 0.0;
     longSlope = 0.0;
-    std::fill (history.begin(), history.end(), floorDb);
+    std::fill (history.begin(), history.end(), 0.0);
     writeIndex = 0;
 }
 
-float SlopeDetector::lookAheadAmount (float foresight) const noexcept
+float SlopeDetector::lookAheadAmount (float foresight) noexcept
 {
     if (!(foresight > 0.0f))
         return 0.0f;
+
+    updateSlopes();
 
     const double rising = 0.5 * std::max (shortSlope, 0.0) + 0.3 * std::max (longSlope, 0.0);
     return (float) (std::clamp (rising / 1000.0, 0.0, 6.0) * std::clamp ((double) foresight, 0.0, 1.0));

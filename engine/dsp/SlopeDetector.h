@@ -7,6 +7,11 @@
 /** Follows the peak envelope of the 8x signal in dB and measures how fast it moves over 50 µs
     and over 5 ms, in dB per second. Rising slopes give the Foresight look-ahead; the long
     slope also steers the adaptive SKY τ.
+
+    The slopes are read once per control step and once per block, but the envelope moves with
+    every 8x sample. So the ring keeps the linear envelope, and the three levels a slope needs
+    are converted to dB only when the slopes are brought up to date: the same values, bit for
+    bit, as converting every sample on its way into the ring.
 */
 class SlopeDetector
 {
@@ -21,32 +26,34 @@ public:
             return;
 
         envelope += (peak - envelope) * (peak > envelope ? attackCoefficient : releaseCoefficient);
-
-        double level = floorDb;
-
-        if (envelope > 1e-12)
-            level = std::max (20.0 * std::log10 (envelope), floorDb);
-
-        double* ring = history.data();
-        ring[writeIndex] = level;
-        const double longOld = ring[(writeIndex - longLag) & mask];
-        const double shortOld = ring[(writeIndex - shortLag) & mask];
+        history[(size_t) writeIndex] = envelope;
         writeIndex = (writeIndex + 1) & mask;
-
-        longSlope = (level - longOld) * longRate;
-        shortSlope = (level - shortOld) * shortRate;
     }
+
+    /** process() for each of numSamples peaks in turn. */
+    void process (const double* peaks, int numSamples) noexcept;
+
+    /** Brings shortSlope and longSlope up to the newest sample. */
+    void updateSlopes() noexcept;
 
     void reset() noexcept;
 
-    /** Look-ahead reduction in dB for foresight 0 ... 1: rising slopes only, at most 6 dB. */
-    float lookAheadAmount (float foresight) const noexcept;
+    /** Look-ahead reduction in dB for foresight 0 ... 1: rising slopes only, at most 6 dB.
+        Brings the slopes up to date first. */
+    float lookAheadAmount (float foresight) noexcept;
+
+    /** The envelope as a level: floorDb for 1e-12 and below. */
+    static double levelDb (double linear) noexcept
+    {
+        return linear > 1e-12 ? std::max (20.0 * std::log10 (linear), floorDb) : floorDb;
+    }
 
     static constexpr double floorDb = -140.0;
 
     double attackCoefficient = 0.0;
     double releaseCoefficient = 0.0;
     double envelope = 0.0;
+    /** The envelope of the last ring-size samples, linear; 0 reads as floorDb. */
     std::vector<double> history;
     int writeIndex = 0;
     int mask = 0;
@@ -54,6 +61,7 @@ public:
     int longLag = 1920;
     double shortRate = 20000.0;
     double longRate = 200.0;
+    /** The slopes at the newest sample as of the last updateSlopes(), dB/s. */
     double shortSlope = 0.0;
     double longSlope = 0.0;
 };

@@ -1,5 +1,7 @@
 #include "engine/dsp/SoftKneeStage.h"
 
+#include "engine/dsp/VectorMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -58,40 +60,88 @@ void SoftKneeStage::process (juce::AudioBuffer<double>& buffer, int numSamples) 
     const double slope = kneeSlope;
     const double ceiling = ceilingGain;
 
+    auto undecided = [below, above] (double magnitude)
+    { return !(magnitude <= below || magnitude < silentMagnitude || magnitude >= above); };
+
+    // Most samples lie below the knee or above it, which their magnitude alone tells; the few
+    // between are gathered per chunk, so that their logarithms and powers run side by side.
+    constexpr int chunkSize = 256;
+    int positions[chunkSize];
+    double levels[chunkSize];
+    double exponents[chunkSize];
+
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
     {
-        double* x = buffer.getWritePointer (ch);
+        double* channel = buffer.getWritePointer (ch);
 
-        for (int i = 0; i < numSamples; ++i)
+        for (int start = 0; start < numSamples; start += chunkSize)
         {
-            const double magnitude = std::abs (x[i]);
+            const int length = std::min (chunkSize, numSamples - start);
+            double* x = channel + start;
+            int numUndecided = 0, numAbove = 0;
 
-            if (magnitude <= below || magnitude < silentMagnitude)
-                continue;
-
-            if (magnitude >= above)
+            for (int i = 0; i < length; ++i)
             {
-                x[i] = std::copysign (ceiling, x[i]);
-                continue;
+                const double magnitude = std::abs (x[i]);
+                numUndecided += undecided (magnitude) ? 1 : 0;
+                numAbove += magnitude >= above ? 1 : 0;
             }
 
-            const double levelDb = std::max (20.0 * std::log10 (magnitude), levelFloorDb);
+            // Gathered before any sample is taken to the Ceiling, whose level lies in the knee.
+            int count = 0;
 
-            if (!(levelDb > lower))
-                continue;
-
-            if (levelDb >= upper)
+            if (numUndecided > 0)
             {
-                x[i] = std::copysign (ceiling, x[i]);
-                continue;
+                for (int i = 0; i < length; ++i)
+                {
+                    const double magnitude = std::abs (x[i]);
+                    positions[count] = i;
+                    levels[count] = magnitude;
+                    count += undecided (magnitude) ? 1 : 0;
+                }
             }
 
-            const double over = levelDb - lower;
-            const double reduction = over * over * slope;
+            if (numAbove > 0)
+                for (int i = 0; i < length; ++i)
+                    x[i] = std::abs (x[i]) >= above ? std::copysign (ceiling, x[i]) : x[i];
 
-            // Rounding right under the upper bound could otherwise leave a sample an ulp over.
-            if (reduction > 0.0)
-                x[i] = std::copysign (std::min (magnitude * gainForDb (-reduction), ceiling), x[i]);
+            if (count == 0)
+                continue;
+
+            VectorMath::log10 (levels, levels, count);
+
+            for (int k = 0; k < count; ++k)
+            {
+                const double levelDb = std::max (20.0 * levels[k], levelFloorDb);
+                const double over = levelDb - lower;
+                levels[k] = levelDb;
+                exponents[k] = -(over * over * slope) / 20.0;
+            }
+
+            VectorMath::exp10 (exponents, exponents, count);
+
+            for (int k = 0; k < count; ++k)
+            {
+                double& sample = x[positions[k]];
+                const double levelDb = levels[k];
+
+                if (!(levelDb > lower))
+                    continue;
+
+                if (levelDb >= upper)
+                {
+                    sample = std::copysign (ceiling, sample);
+                    continue;
+                }
+
+                const double over = levelDb - lower;
+                const double reduction = over * over * slope;
+                const double gain = -reduction <= -100.0 ? 0.0 : exponents[k];
+
+                // Rounding right under the upper bound could otherwise leave a sample an ulp over.
+                if (reduction > 0.0)
+                    sample = std::copysign (std::min (std::abs (sample) * gain, ceiling), sample);
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -265,11 +266,12 @@ TEST (CeilingLimiter, TinySamplesOnAFreshLimiterAreNeverTouched)
     EXPECT_EQ (limiter.maxReductionDb, 0.0f);
 }
 
-TEST (CeilingLimiter, MatchesAPlainLogDomainLimiterBitForBit)
+TEST (CeilingLimiter, MatchesAPlainLogDomainLimiterWithinRounding)
 {
-    // The real limiter skips the logarithm below the knee and works through chunks; any
-    // difference from the plain loop, at the knee start or across block and chunk edges, shows
-    // up here as a changed bit.
+    // The real limiter skips work below the knee, works through chunks and takes its own
+    // logarithms and powers, a few ulps from the standard library's; so it is compared with the
+    // plain loop within a relative 1e-12, which any slip at the knee start or across block and
+    // chunk edges would exceed by far. Peaks handed in by the caller must change no bit.
     struct Setting
     {
         float grip, ceiling;
@@ -317,29 +319,49 @@ TEST (CeilingLimiter, MatchesAPlainLogDomainLimiterBitForBit)
         buffer.setSample (2, 7003, std::numeric_limits<double>::quiet_NaN());
         buffer.setSample (0, 12001, std::numeric_limits<double>::quiet_NaN());
 
-        juce::AudioBuffer<double> expected;
+        juce::AudioBuffer<double> expected, withPeaks;
         expected.makeCopyOf (buffer);
+        withPeaks.makeCopyOf (buffer);
         plain.process (expected, layout.loudnessChannels, n);
 
-        const int lengths[] = { 1, 63, 64, 65, 1000, 4096, 127 };
+        std::vector<double> peaks ((size_t) n, 0.0);
+        for (int ch : layout.loudnessChannels)
+            for (int i = 0; i < n; ++i)
+                peaks[(size_t) i] = std::max (peaks[(size_t) i], std::abs (buffer.getSample (ch, i)));
+
+        CeilingLimiter given;
+        given.prepare (rate8x, layout);
+        given.setAmount (setting.grip, setting.ceiling);
+
+        const int lengths[] = { 1, 63, 255, 256, 257, 1000, 4096, 127 };
         for (int start = 0, k = 0; start < n; ++k)
         {
-            const int len = std::min (lengths[k % 7], n - start);
+            const int len = std::min (lengths[k % 8], n - start);
             juce::AudioBuffer<double> part (buffer.getArrayOfWritePointers(), 6, start, len);
             limiter.process (part, len);
+            juce::AudioBuffer<double> partWithPeaks (withPeaks.getArrayOfWritePointers(), 6, start, len);
+            given.process (partWithPeaks, len, peaks.data() + start);
             start += len;
         }
 
         for (int ch = 0; ch < 6; ++ch)
             for (int i = 0; i < n; ++i)
-                if (std::isnan (expected.getSample (ch, i)))
+            {
+                const double x = expected.getSample (ch, i);
+                if (std::isnan (x))
                     ASSERT_TRUE (std::isnan (buffer.getSample (ch, i)));
                 else
-                    ASSERT_EQ (buffer.getSample (ch, i), expected.getSample (ch, i))
+                    ASSERT_NEAR (buffer.getSample (ch, i), x, 1e-12 * std::abs (x))
                         << "grip " << setting.grip << " channel " << ch << " sample " << i;
 
-        EXPECT_EQ (limiter.reductionState[0], plain.c);
-        EXPECT_EQ (limiter.maxReductionDb, plain.top);
+                const double y = buffer.getSample (ch, i), z = withPeaks.getSample (ch, i);
+                ASSERT_TRUE (std::memcmp (&y, &z, sizeof y) == 0) << "channel " << ch << " sample " << i;
+            }
+
+        EXPECT_NEAR (limiter.reductionState[0], plain.c, 1e-12 * plain.c);
+        EXPECT_NEAR (limiter.maxReductionDb, plain.top, 1e-12 * plain.top);
+        EXPECT_EQ (given.reductionState[0], limiter.reductionState[0]);
+        EXPECT_EQ (given.maxReductionDb, limiter.maxReductionDb);
     }
 }
 

@@ -65,6 +65,7 @@ TEST (GainStageBlocks, NothingAllocatesAfterPrepare)
                 follower.process (fast, drift.next (tracker.loudnessLufs() + 17.0f, 0.001) +
                                             slope.lookAheadAmount (0.5f));
         }
+        slope.updateSlopes();
         (void) tracker.levelDb();
 
         knee.setCeilingDb (-1.0f);

@@ -2,6 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+namespace
+{
+/** One sample in, slopes read at once: how a reader looking at every sample sees them. */
+void feed (SlopeDetector& detector, double peak)
+{
+    detector.process (peak);
+    detector.updateSlopes();
+}
+} // namespace
+
 TEST (SlopeDetector, LagsAndRingFollowTheOversampledRate)
 {
     struct Case
@@ -21,8 +33,9 @@ TEST (SlopeDetector, LagsAndRingFollowTheOversampledRate)
         EXPECT_EQ (detector.mask, c.ringSize - 1) << c.rate;
         EXPECT_DOUBLE_EQ (detector.shortRate, c.rate / c.shortLag);
         EXPECT_DOUBLE_EQ (detector.longRate, c.rate / c.longLag);
-        for (double level : detector.history)
-            ASSERT_EQ (level, -140.0);
+        // The ring holds the linear envelope: 0 reads as the -140 dB floor.
+        for (double value : detector.history)
+            ASSERT_EQ (value, 0.0);
     }
 }
 
@@ -34,13 +47,14 @@ TEST (SlopeDetector, StepFromSilenceRisesAtOnceAndSettlesAfterEachLag)
 
     for (int i = 0; i < 4000; ++i)
         detector.process (0.0);
+    detector.updateSlopes();
     EXPECT_EQ (detector.shortSlope, 0.0);
     EXPECT_EQ (detector.longSlope, 0.0);
 
     // Full scale from here on. The envelope reaches full scale within about 2 ms (0.1 ms
     // attack); 50 µs later the short slope and 5 ms later the long one have nothing left to
     // measure.
-    detector.process (1.0);
+    feed (detector, 1.0);
     EXPECT_GT (detector.shortSlope, 1e5);
     EXPECT_GT (detector.longSlope, 1e4);
     EXPECT_GT (detector.lookAheadAmount (1.0f), 0.0f);
@@ -50,7 +64,7 @@ TEST (SlopeDetector, StepFromSilenceRisesAtOnceAndSettlesAfterEachLag)
     {
         for (; sample < (int) (seconds * rate); ++sample)
         {
-            detector.process (1.0);
+            feed (detector, 1.0);
             ASSERT_GE (detector.shortSlope, 0.0);
             ASSERT_GE (detector.longSlope, 0.0);
         }
@@ -93,7 +107,7 @@ TEST (SlopeDetector, LookAheadCountsRisingLevelsOnlyAndIsCappedBySixDbTimesFores
         detector.process (1.0);
     for (int i = 0; i < 500; ++i)
     {
-        detector.process (0.01);
+        feed (detector, 0.01);
         ASSERT_LE (detector.longSlope, 0.0);
         ASSERT_EQ (detector.lookAheadAmount (1.0f), 0.0f);
     }
@@ -112,10 +126,69 @@ TEST (SlopeDetector, ResetForgetsEnvelopeAndRing)
     EXPECT_EQ (detector.writeIndex, 0);
     EXPECT_EQ (detector.shortSlope, 0.0);
     EXPECT_EQ (detector.longSlope, 0.0);
-    for (double level : detector.history)
-        ASSERT_EQ (level, -140.0);
+    for (double value : detector.history)
+        ASSERT_EQ (value, 0.0);
 
     // Silence after the reset measures no movement.
-    detector.process (0.0);
+    feed (detector, 0.0);
     EXPECT_EQ (detector.longSlope, 0.0);
+}
+
+TEST (SlopeDetector, SlopesReadNowAndThenEqualThoseOfALevelRingConvertedEverySample)
+{
+    // The plain form: every envelope value goes into the ring as a level in dB and both slopes
+    // follow each sample. Reading the real detector only at scattered points, after single
+    // samples and after runs fed in one call, must give the same bits.
+    const double rate = 384000.0;
+    SlopeDetector detector;
+    detector.prepare (rate);
+
+    std::vector<double> levels ((size_t) detector.history.size(), -140.0);
+    double envelope = 0.0, shortSlope = 0.0, longSlope = 0.0;
+    int write = 0;
+
+    std::mt19937 random (5);
+    std::uniform_real_distribution<double> unit (0.0, 1.0);
+    std::vector<double> peaks (200000);
+    for (size_t i = 0; i < peaks.size(); ++i)
+    {
+        // Bursts, decays, silence long enough to fall under the floor, and plain noise.
+        const int section = (int) (i / 7000) % 4;
+        peaks[i] = section == 0   ? unit (random)
+                   : section == 1 ? 1e-3 * unit (random)
+                   : section == 2 ? 0.0
+                                  : 1e-14;
+    }
+
+    std::uniform_int_distribution<int> runLength (1, 3000);
+    for (size_t i = 0; i < peaks.size();)
+    {
+        const int length = std::min (runLength (random), (int) (peaks.size() - i));
+
+        if (length % 2 == 0)
+            detector.process (peaks.data() + i, length);
+        else
+            for (int k = 0; k < length; ++k)
+                detector.process (peaks[i + (size_t) k]);
+
+        for (int k = 0; k < length; ++k, ++i)
+        {
+            const double peak = peaks[i];
+            envelope += (peak - envelope) *
+                        (peak > envelope ? detector.attackCoefficient : detector.releaseCoefficient);
+            const double level = envelope > 1e-12 ? std::max (20.0 * std::log10 (envelope), -140.0) : -140.0;
+            const int size = (int) levels.size();
+            levels[(size_t) write] = level;
+            longSlope =
+                (level - levels[(size_t) ((write - detector.longLag + size) % size)]) * detector.longRate;
+            shortSlope =
+                (level - levels[(size_t) ((write - detector.shortLag + size) % size)]) * detector.shortRate;
+            write = (write + 1) % size;
+        }
+
+        detector.updateSlopes();
+        ASSERT_EQ (detector.longSlope, longSlope) << "after sample " << i;
+        ASSERT_EQ (detector.shortSlope, shortSlope) << "after sample " << i;
+        ASSERT_EQ (detector.envelope, envelope);
+    }
 }

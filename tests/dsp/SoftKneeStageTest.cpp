@@ -123,10 +123,13 @@ TEST (SoftKneeStage, TreatsEveryChannelAloneAndLeavesTinySamples)
     EXPECT_EQ (buffer.getSample (1, 3), -9.9e-21);
 }
 
-TEST (SoftKneeStage, InsideTheKneeMatchesThePlainLogDomainCurveBitForBit)
+TEST (SoftKneeStage, InsideTheKneeMatchesThePlainLogDomainCurveWithinRounding)
 {
     // The stage decides below and above the knee by linear bounds; right at those bounds and
-    // inside the knee its result must be that of the log-domain curve itself.
+    // inside the knee its result must be that of the log-domain curve itself. Its own logarithm
+    // and power are a few ulps from the standard library's, so the comparison allows a relative
+    // 1e-12, far less than any wrong decision at a bound would change; nothing may ever leave
+    // above the Ceiling.
     for (const float ceiling : { -1.0f, -0.1f, -6.02f, 0.0f })
     {
         SoftKneeStage knee;
@@ -163,10 +166,12 @@ TEST (SoftKneeStage, InsideTheKneeMatchesThePlainLogDomainCurveBitForBit)
             else if (level >= upper)
                 expected = std::copysign (dbToGain (ceiling), x);
 
+            const double out = buffer.getSample (0, i);
+            ASSERT_LE (std::abs (out), dbToGain (ceiling)) << "ceiling " << ceiling << " sample " << i;
             if (std::abs (expected) > dbToGain (ceiling))
-                ASSERT_EQ (buffer.getSample (0, i), std::copysign (dbToGain (ceiling), x)) << i;
-            else
-                ASSERT_EQ (buffer.getSample (0, i), expected) << "ceiling " << ceiling << " sample " << i;
+                expected = std::copysign (dbToGain (ceiling), x);
+            ASSERT_NEAR (out, expected, 1e-12 * std::abs (expected))
+                << "ceiling " << ceiling << " sample " << i;
         }
     }
 }

@@ -1,0 +1,58 @@
+// log10 and 10^x per value, against the standard library's, over one 8x block.
+
+#include "engine/dsp/VectorMath.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr int blockLength = 4096;
+
+std::vector<double> arguments (bool forLog)
+{
+    std::mt19937 random (2);
+    std::uniform_real_distribution<double> unit (0.0, 1.0);
+    std::vector<double> x (blockLength);
+    for (auto& v : x)
+        v = forLog ? std::pow (10.0, -6.0 * unit (random)) : -7.5 * unit (random);
+    return x;
+}
+
+void vectorMath (benchmark::State& state)
+{
+    const bool forLog = state.range (0) == 0;
+    const int variant = (int) state.range (1); // 0 standard library, 1 SSE2, 2 AVX2
+
+    if (variant == 2 && VectorMath::widestInstructionSet() != VectorMath::InstructionSet::avx2)
+    {
+        state.SkipWithError ("no AVX2 on this processor");
+        return;
+    }
+
+    const auto x = arguments (forLog);
+    std::vector<double> y (x.size());
+    const auto set = variant == 2 ? VectorMath::InstructionSet::avx2 : VectorMath::InstructionSet::sse2;
+
+    for (auto _ : state)
+    {
+        if (variant == 0)
+            for (int i = 0; i < blockLength; ++i)
+                y[(size_t) i] = forLog ? std::log10 (x[(size_t) i]) : std::pow (10.0, x[(size_t) i]);
+        else if (forLog)
+            VectorMath::log10 (x.data(), y.data(), blockLength, set);
+        else
+            VectorMath::exp10 (x.data(), y.data(), blockLength, set);
+
+        benchmark::DoNotOptimize (y.data());
+        benchmark::ClobberMemory();
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockLength);
+}
+} // namespace
+
+BENCHMARK (vectorMath)->ArgNames ({ "log0_exp1", "std0_sse1_avx2" })->ArgsProduct ({ { 0, 1 }, { 0, 1, 2 } });

@@ -1,0 +1,211 @@
+#include "engine/dsp/VectorMath.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+template <int W>
+struct Lanes
+{
+    typedef double Vector __attribute__ ((vector_size (W * sizeof (double))));
+    typedef std::uint64_t Integer __attribute__ ((vector_size (W * sizeof (double))));
+    typedef std::int64_t Mask __attribute__ ((vector_size (W * sizeof (double))));
+};
+
+// log10 (x) = e log10 (2) + log10 (m), with x = m 2^e and m in [sqrt(1/2), sqrt(2)]. For
+// s = (m - 1) / (m + 1), log10 (m) = (2 / ln 10) (s + s^3 / 3 + s^5 / 5 + ...); |s| <= 0.1716,
+// so the terms past s^21 stay below 3e-17 of the sum.
+constexpr double logSeries[] = {
+    0.8685889638065036,  0.2895296546021679,  0.17371779276130073,  0.12408413768664338,
+    0.09650988486738929, 0.07896263307331851, 0.06681453567742336,  0.05790593092043358,
+    0.0510934684592061,  0.04571520862139493, 0.041361379228881126,
+}; // 2 / ((2k + 1) ln 10)
+
+// log10 (2) in two parts; the first has 42 significant bits, so e times it is exact.
+constexpr double log10Of2High = 0.30102999566395283;
+constexpr double log10Of2Low = 2.8363394551044964e-14;
+constexpr double sqrt2 = 1.4142135623730951;
+
+// 10^x = 2^n 2^f with n the integer nearest to x log2 (10) and |f| <= 1/2. log2 (10) in two
+// parts; the first has 26 significant bits, so its product with the upper 26 bits of x is
+// exact and f keeps its full precision. 2^f = sum of (f ln 2)^k / k!; the terms past k = 13
+// stay below 6e-18.
+constexpr double log2Of10High = 3.321928083896637;
+constexpr double log2Of10Low = 1.0990725384979695e-08;
+constexpr double log2Of10 = 3.321928094887362;
+constexpr double expSeries[] = {
+    1.0,
+    0.6931471805599453,
+    0.24022650695910072,
+    0.05550410866482158,
+    0.009618129107628477,
+    0.0013333558146428443,
+    0.0001540353039338161,
+    1.5252733804059841e-05,
+    1.321548679014431e-06,
+    1.01780860092397e-07,
+    7.054911620801123e-09,
+    4.4455382718708116e-10,
+    2.5678435993488206e-11,
+    1.3691488853904128e-12,
+}; // (ln 2)^k / k!
+constexpr double exponentLimit = 300.0;
+
+// Adding and subtracting 1.5 * 2^52 rounds a double below 2^51 in magnitude to the nearest
+// integer, which then also sits in the low bits of the sum.
+constexpr double roundingShift = 6755399441055744.0;
+
+template <int W>
+__attribute__ ((always_inline)) inline void log10Lanes (typename Lanes<W>::Vector& x) noexcept
+{
+    using V = typename Lanes<W>::Vector;
+    using I = typename Lanes<W>::Integer;
+
+    const I bits = (I) x;
+    // The biased exponent as a double: its bits under those of 2^52, minus 2^52 and the bias.
+    const V biased = (V) ((bits >> 52) | (I) (V{} + 4503599627370496.0)) - 4503599627370496.0;
+    V m = (V) ((bits & 0x000fffffffffffffULL) | 0x3ff0000000000000ULL);
+
+    const typename Lanes<W>::Mask high = m > sqrt2;
+    m = high ? m * 0.5 : m;
+    const V e = (high ? biased + 1.0 : biased) - 1023.0;
+
+    const V s = (m - 1.0) / (m + 1.0);
+    const V z = s * s;
+
+    V p = V{} + logSeries[10];
+    for (int k = 9; k >= 1; --k)
+        p = p * z + logSeries[k];
+
+    const V logM = s * logSeries[0] + s * z * p;
+    x = e * log10Of2High + (e * log10Of2Low + logM);
+}
+
+template <int W>
+__attribute__ ((always_inline)) inline void exp10Lanes (typename Lanes<W>::Vector& x) noexcept
+{
+    using V = typename Lanes<W>::Vector;
+    using I = typename Lanes<W>::Integer;
+
+    x = x < -exponentLimit ? V{} - exponentLimit : x;
+    x = x > exponentLimit ? V{} + exponentLimit : x;
+
+    const V xHigh = (V) ((I) x & ~0x7ffffffULL);
+    const V xLow = x - xHigh;
+    const V scaledHigh = xHigh * log2Of10High;
+
+    const V shifted = scaledHigh + roundingShift;
+    const V n = shifted - roundingShift;
+    const V f = (scaledHigh - n) + (xHigh * log2Of10Low + xLow * log2Of10);
+
+    V p = V{} + expSeries[13];
+    for (int k = 12; k >= 0; --k)
+        p = p * f + expSeries[k];
+
+    // 2^n by adding n to the exponent field; n sits in the low bits of the shifted sum.
+    const I power = ((I) shifted - (I) (V{} + roundingShift)) << 52;
+    x = (V) ((I) p + power);
+}
+
+template <int W, bool isLog>
+__attribute__ ((always_inline)) inline void compute (typename Lanes<W>::Vector& v) noexcept
+{
+    if (isLog)
+        log10Lanes<W> (v);
+    else
+        exp10Lanes<W> (v);
+}
+
+/** T vectors per step: enough independent series in flight to hide their latency. */
+template <int W, bool isLog>
+__attribute__ ((always_inline)) inline void run (const double* x, double* y, int count) noexcept
+{
+    using V = typename Lanes<W>::Vector;
+    constexpr int T = 1;
+
+    int i = 0;
+
+    for (; i + T * W <= count; i += T * W)
+    {
+        V v[T];
+        for (int t = 0; t < T; ++t)
+            std::memcpy (&v[t], x + i + t * W, sizeof (V));
+        for (int t = 0; t < T; ++t)
+            compute<W, isLog> (v[t]);
+        for (int t = 0; t < T; ++t)
+            std::memcpy (y + i + t * W, &v[t], sizeof (V));
+    }
+
+    for (; i + W <= count; i += W)
+    {
+        V v;
+        std::memcpy (&v, x + i, sizeof v);
+        compute<W, isLog> (v);
+        std::memcpy (y + i, &v, sizeof v);
+    }
+
+    // The last few values go through one padded vector, so they get the same operations.
+    if (i < count)
+    {
+        V v = V{} + 1.0;
+        std::memcpy (&v, x + i, sizeof (double) * (size_t) (count - i));
+        compute<W, isLog> (v);
+        std::memcpy (y + i, &v, sizeof (double) * (size_t) (count - i));
+    }
+}
+
+void log10Sse2 (const double* x, double* y, int count) noexcept
+{
+    run<2, true> (x, y, count);
+}
+
+void exp10Sse2 (const double* x, double* y, int count) noexcept
+{
+    run<2, false> (x, y, count);
+}
+
+__attribute__ ((target ("avx2"))) void log10Avx2 (const double* x, double* y, int count) noexcept
+{
+    run<4, true> (x, y, count);
+}
+
+__attribute__ ((target ("avx2"))) void exp10Avx2 (const double* x, double* y, int count) noexcept
+{
+    run<4, false> (x, y, count);
+}
+} // namespace
+
+namespace VectorMath
+{
+InstructionSet widestInstructionSet() noexcept
+{
+    static const InstructionSet widest = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx2") ? InstructionSet::avx2 : InstructionSet::sse2;
+    }();
+
+    return widest;
+}
+
+void log10 (const double* x, double* y, int count, InstructionSet set) noexcept
+{
+    (set == InstructionSet::avx2 ? log10Avx2 : log10Sse2) (x, y, count);
+}
+
+void exp10 (const double* x, double* y, int count, InstructionSet set) noexcept
+{
+    (set == InstructionSet::avx2 ? exp10Avx2 : exp10Sse2) (x, y, count);
+}
+
+void log10 (const double* x, double* y, int count) noexcept
+{
+    log10 (x, y, count, widestInstructionSet());
+}
+
+void exp10 (const double* x, double* y, int count) noexcept
+{
+    exp10 (x, y, count, widestInstructionSet());
+}
+} // namespace VectorMath
