@@ -378,17 +378,23 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
 
     // The applied reduction moves linearly in dB across each control period, so its gain is
     // geometric in the sample index: one power per period and a multiplication per sample
-    // give the same gains as a power per sample.
-    double slowGain = 1.0;
-    double slowGainStep = 1.0;
+    // give the same gains as a power per sample, to rounding. Four interleaved sequences, each
+    // stepping four samples at a time, keep the multiplications from waiting on each other.
+    double slowGains[4] = { 1.0, 1.0, 1.0, 1.0 };
+    double slowGainStep4 = 1.0;
 
     auto startRamp = [&]
     {
         const float from = previousTargetDb
                            + ((float) controlSampleCounter / (float) controlPeriodSamples)
                                  * (currentTargetDb - previousTargetDb);
-        slowGain = std::pow (10.0, -from / 20.0);
-        slowGainStep = std::pow (10.0, -(currentTargetDb - previousTargetDb) / (20.0 * controlPeriodSamples));
+        const double step = std::pow (10.0, -(currentTargetDb - previousTargetDb) / (20.0 * controlPeriodSamples));
+        slowGains[0] = std::pow (10.0, -from / 20.0);
+
+        for (int k = 1; k < 4; ++k)
+            slowGains[k] = slowGains[k - 1] * step;
+
+        slowGainStep4 = step * step * step * step;
     };
 
     startRamp();
@@ -411,13 +417,18 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
         startRamp();
     };
 
-    // Gains of a stretch of samples within one control period, then applied channel by channel.
+    // Gains of a stretch of samples within one control period (each stretch starts with a
+    // fresh ramp), then applied channel by channel. The chunk is a multiple of four, so the
+    // interleaved sequences run on across chunks.
     constexpr int gainChunk = 256;
     float reductions[gainChunk];
     double gains[gainChunk];
 
     auto applySlowGain = [&] (int start, int count)
     {
+        double g0 = slowGains[0], g1 = slowGains[1], g2 = slowGains[2], g3 = slowGains[3];
+        const double step4 = slowGainStep4;
+
         for (int done = 0; done < count; done += gainChunk)
         {
             const int length = std::min (gainChunk, count - done);
@@ -425,24 +436,46 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
             const float from = previousTargetDb;
             const float span = currentTargetDb - previousTargetDb;
             const float period = (float) controlPeriodSamples;
-            bool anyApplied = false;
+            int applied = 0;
 
             for (int i = 0; i < length; ++i)
             {
                 reductions[i] = from + ((float) (first + i) / period) * span;
-                anyApplied = anyApplied || reductions[i] > 0.001f;
+                applied |= reductions[i] > 0.001f ? 1 : 0;
+            }
+
+            if (applied == 0)
+            {
+                // Nothing to apply; the sequences still move on to the next chunk.
+                for (int i = 0; i < length; i += 4)
+                {
+                    g0 *= step4;
+                    g1 *= step4;
+                    g2 *= step4;
+                    g3 *= step4;
+                }
+
+                continue;
+            }
+
+            for (int i = 0; i < length; i += 4)
+            {
+                gains[i] = g0;
+                gains[i + 1] = g1;
+                gains[i + 2] = g2;
+                gains[i + 3] = g3;
+                g0 *= step4;
+                g1 *= step4;
+                g2 *= step4;
+                g3 *= step4;
             }
 
             // Gains of 1 multiply exactly, so samples under 0.001 dB stay untouched.
             for (int i = 0; i < length; ++i)
             {
                 const float x = reductions[i];
-                gains[i] = x > 0.001f ? (x >= 100.0f ? 0.0 : slowGain) : 1.0;
-                slowGain *= slowGainStep;
+                gains[i] = x > 0.001f ? (x >= 100.0f ? 0.0 : gains[i]) : 1.0;
             }
-
-            if (!anyApplied)
-                continue;
 
             for (int k = 0; k < numLoudness; ++k)
             {
@@ -533,14 +566,56 @@ void PluginProcessor::measureInputLevel (const juce::AudioBuffer<double>& buffer
         return;
 
     const int channels = std::min (numChannels, buffer.getNumChannels());
+    const double k = inputLevelCoefficient;
+    int ch = 0;
 
-    for (int ch = 0; ch < channels; ++ch)
+    // Four channels side by side, so that their averages do not wait on each other.
+    for (; ch + 4 <= channels; ch += 4)
     {
-        const auto* x = buffer.getReadPointer (ch);
+        const double* x0 = buffer.getReadPointer (ch);
+        const double* x1 = buffer.getReadPointer (ch + 1);
+        const double* x2 = buffer.getReadPointer (ch + 2);
+        const double* x3 = buffer.getReadPointer (ch + 3);
+        double* state = inputLevelState.data() + ch;
+        double h0 = state[0], h1 = state[1], h2 = state[2], h3 = state[3];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            h0 += (std::abs (x0[i]) - h0) * k;
+            h1 += (std::abs (x1[i]) - h1) * k;
+            h2 += (std::abs (x2[i]) - h2) * k;
+            h3 += (std::abs (x3[i]) - h3) * k;
+        }
+
+        state[0] = h0;
+        state[1] = h1;
+        state[2] = h2;
+        state[3] = h3;
+    }
+
+    for (; ch + 2 <= channels; ch += 2)
+    {
+        const double* x0 = buffer.getReadPointer (ch);
+        const double* x1 = buffer.getReadPointer (ch + 1);
+        double h0 = inputLevelState[(size_t) ch], h1 = inputLevelState[(size_t) ch + 1];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            h0 += (std::abs (x0[i]) - h0) * k;
+            h1 += (std::abs (x1[i]) - h1) * k;
+        }
+
+        inputLevelState[(size_t) ch] = h0;
+        inputLevelState[(size_t) ch + 1] = h1;
+    }
+
+    for (; ch < channels; ++ch)
+    {
+        const double* x = buffer.getReadPointer (ch);
         double h = inputLevelState[(size_t) ch];
 
         for (int i = 0; i < numSamples; ++i)
-            h += (std::abs (x[i]) - h) * inputLevelCoefficient;
+            h += (std::abs (x[i]) - h) * k;
 
         inputLevelState[(size_t) ch] = h;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -12,6 +13,24 @@ constexpr double silentMagnitude = 1e-20;
 // Reductions this small are inaudible and not applied, so quiet passages stay bit-exact.
 constexpr double smallestAppliedReductionDb = 0.001;
 
+typedef double Pair __attribute__ ((vector_size (2 * sizeof (double))));
+
+/** The largest of the values, or 0 when all are smaller; in four lanes, so that it compiles
+    to packed maxima. */
+double largest (const double* values, int count) noexcept
+{
+    double lanes[4] = { 0.0, 0.0, 0.0, 0.0 };
+    int j = 0;
+
+    for (; j + 4 <= count; j += 4)
+        for (int lane = 0; lane < 4; ++lane)
+            lanes[lane] = lanes[lane] < values[j + lane] ? values[j + lane] : lanes[lane];
+
+    for (; j < count; ++j)
+        lanes[0] = lanes[0] < values[j] ? values[j] : lanes[0];
+
+    return std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+}
 } // namespace
 
 CeilingLimiter::CeilingLimiter() noexcept
@@ -122,19 +141,7 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples,
             }
         }
 
-        // The chunk's largest peak, in four lanes so that it compiles to packed maxima.
-        double lanes[4] = { 0.0, 0.0, 0.0, 0.0 };
-        int j = 0;
-
-        for (; j + 4 <= length; j += 4)
-            for (int lane = 0; lane < 4; ++lane)
-                lanes[lane] = lanes[lane] < peak[j + lane] ? peak[j + lane] : lanes[lane];
-
-        for (; j < length; ++j)
-            lanes[0] = lanes[0] < peak[j] ? peak[j] : lanes[0];
-
-        const bool anyOverKnee =
-            std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3])) > quietBound;
+        const bool anyOverKnee = largest (peak, length) > quietBound;
         const double chunkStartReduction = c;
 
         if (anyOverKnee)
@@ -146,18 +153,34 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples,
 
             VectorMath::log10 (work, work, length);
 
-            // The static curve without branches; below the knee it gives 0, so peaks the
-            // shortcut would skip get the same target.
-            for (int i = 0; i < length; ++i)
+            // The static curve two samples at a time, without branches; below the knee it
+            // gives 0, so peaks the shortcut would skip get the same target.
+            auto curve = [&] (Pair level, Pair magnitude)
             {
-                const double logLevel = 20.0 * work[i];
-                const double levelDb = peak[i] > silentMagnitude
-                                           ? (logLevel > levelFloorDb ? logLevel : levelFloorDb)
-                                           : levelFloorDb;
-                const double over = levelDb - kneeStart;
-                const double inKnee = over * over / (2.0 * width);
-                const double above = levelDb - threshold;
-                work[i] = levelDb <= kneeStart ? 0.0 : (levelDb >= kneeEnd ? above : inKnee);
+                const Pair logLevel = 20.0 * level;
+                Pair levelDb = logLevel > levelFloorDb ? logLevel : Pair{} + levelFloorDb;
+                levelDb = magnitude > silentMagnitude ? levelDb : Pair{} + levelFloorDb;
+                const Pair over = levelDb - kneeStart;
+                const Pair inKnee = over * over / (2.0 * width);
+                const Pair above = levelDb - threshold;
+                return levelDb <= kneeStart ? Pair{} : (levelDb >= kneeEnd ? above : inKnee);
+            };
+
+            int j = 0;
+
+            for (; j + 2 <= length; j += 2)
+            {
+                Pair level, magnitude;
+                std::memcpy (&level, work + j, sizeof level);
+                std::memcpy (&magnitude, peak + j, sizeof magnitude);
+                const Pair target = curve (level, magnitude);
+                std::memcpy (work + j, &target, sizeof target);
+            }
+
+            if (j < length)
+            {
+                const Pair target = curve (Pair{} + work[j], Pair{} + peak[j]);
+                work[j] = target[0];
             }
 
             for (int i = 0; i < length; ++i)
@@ -184,13 +207,10 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples,
         if (!anyOverKnee && !(chunkStartReduction > smallestAppliedReductionDb))
             continue;
 
-        double chunkTop = 0.0;
-
         for (int i = 0; i < length; ++i)
-        {
             work[i] = -smoothed[i] / 20.0;
-            chunkTop = smoothed[i] > chunkTop ? smoothed[i] : chunkTop;
-        }
+
+        const double chunkTop = largest (smoothed, length);
 
         // Every smoothed value is at most the chunk's largest: none applies, nothing to do.
         if (!(chunkTop > smallestAppliedReductionDb))

@@ -1,6 +1,7 @@
 #include "engine/dsp/KWeightingFilter.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -15,7 +16,96 @@ constexpr double shelfQ = 0.7071752369554196;
 constexpr double shelfBandExponent = 0.4996667741545416;
 constexpr double highPassFrequencyHz = 38.13547087602444;
 constexpr double highPassQ = 0.5003270373238773;
+typedef double Pair __attribute__ ((vector_size (2 * sizeof (double))));
+
+/** One biquad section of two channels, one per lane. */
+struct SectionPair
+{
+    Pair b0, b1, b2, a1, a2, z1, z2;
+
+    static SectionPair of (const KWeightingFilter::Section& first, const KWeightingFilter::Section& second)
+    {
+        return { Pair{ first.b0, second.b0 }, Pair{ first.b1, second.b1 }, Pair{ first.b2, second.b2 },
+                 Pair{ first.a1, second.a1 }, Pair{ first.a2, second.a2 }, Pair{ first.z1, second.z1 },
+                 Pair{ first.z2, second.z2 } };
+    }
+
+    void storeState (KWeightingFilter::Section& first, KWeightingFilter::Section& second) const
+    {
+        first.z1 = z1[0];
+        second.z1 = z1[1];
+        first.z2 = z2[0];
+        second.z2 = z2[1];
+    }
+
+    /** The transposed direct form II step of processKWeighting, lane by lane. */
+    inline Pair process (Pair x) noexcept
+    {
+        const Pair y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+};
+
+/** P pairs of channels, starting at channel first, in one pass. */
+template <int P>
+void processPairs (KWeightingFilter* const* filters, const double* const* inputs, double* const* outputs,
+                   int first, int numSamples) noexcept
+{
+    SectionPair shelf[P], highPass[P];
+
+    for (int p = 0; p < P; ++p)
+    {
+        const int a = first + 2 * p, b = a + 1;
+        shelf[p] = SectionPair::of (filters[a]->shelf, filters[b]->shelf);
+        highPass[p] = SectionPair::of (filters[a]->highPass, filters[b]->highPass);
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        for (int p = 0; p < P; ++p)
+        {
+            const int a = first + 2 * p;
+            const Pair x{ inputs[a][i], inputs[a + 1][i] };
+            const Pair y = highPass[p].process (shelf[p].process (x));
+            outputs[a][i] = y[0];
+            outputs[a + 1][i] = y[1];
+        }
+    }
+
+    for (int p = 0; p < P; ++p)
+    {
+        const int a = first + 2 * p, b = a + 1;
+        shelf[p].storeState (filters[a]->shelf, filters[b]->shelf);
+        highPass[p].storeState (filters[a]->highPass, filters[b]->highPass);
+    }
+}
 } // namespace
+
+void processKWeightingChannels (KWeightingFilter* const* filters, const double* const* inputs,
+                                double* const* outputs, int numChannels, int numSamples) noexcept
+{
+    int ch = 0;
+
+    for (; ch + 4 <= numChannels; ch += 4)
+        processPairs<2> (filters, inputs, outputs, ch, numSamples);
+
+    for (; ch + 2 <= numChannels; ch += 2)
+        processPairs<1> (filters, inputs, outputs, ch, numSamples);
+
+    for (; ch < numChannels; ++ch)
+    {
+        KWeightingFilter filter = *filters[ch];
+        const double* x = inputs[ch];
+        double* y = outputs[ch];
+
+        for (int i = 0; i < numSamples; ++i)
+            y[i] = filter.processKWeighting (x[i]);
+
+        *filters[ch] = filter;
+    }
+}
 
 void designKWeighting (KWeightingFilter& filter, double sampleRate)
 {

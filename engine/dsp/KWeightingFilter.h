@@ -36,6 +36,13 @@ struct KWeightingFilter
     }
 };
 
+/** Runs each filter over its own input into its own output, numSamples values each: exactly
+    the arithmetic of processKWeighting sample by sample, with pairs of channels in the two
+    lanes of a vector and two pairs side by side, so that the recursions overlap. Outputs must
+    not overlap the inputs of other channels. */
+void processKWeightingChannels (KWeightingFilter* const* filters, const double* const* inputs,
+                                double* const* outputs, int numChannels, int numSamples) noexcept;
+
 /** Designs both sections for the sample rate and clears the state. At 48 kHz the result is
     BS.1770's published coefficient set; other rates use the bilinear transform of the same
     analogue prototypes. */
@@ -46,5 +53,5 @@ void designHighShelf (double sampleRate, double f0, double q, double gainDb, dou
                       double& b2, double& a1, double& a2);
 
 /** General second-order high-pass (normalised to a0 = 1). */
-void designHighPass (double sampleRate, double f0, double q, double& b0, double& b1, double& b2,
-                     double& a1, double& a2);
+void designHighPass (double sampleRate, double f0, double q, double& b0, double& b1, double& b2, double& a1,
+                     double& a2);

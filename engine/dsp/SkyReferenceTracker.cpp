@@ -63,11 +63,14 @@ void SkyReferenceTracker::process (const juce::AudioBuffer<double>& buffer, int 
     double weighted = weightedMeanSquare;
     double raw = fastMeanSquare;
 
-    // Channel by channel over short chunks, so each filter runs with its state in registers.
+    // Over short chunks, the filters four channels at a time with their states in registers.
     // The per-sample sums still add the channels in their order, exactly as sample by sample.
-    constexpr int chunkSize = 256;
+    constexpr int chunkSize = 64;
+    constexpr int groupSize = 4;
     double sumWeighted[chunkSize];
     double sumRaw[chunkSize];
+    double filtered[groupSize][chunkSize];
+    double* outputs[groupSize] = { filtered[0], filtered[1], filtered[2], filtered[3] };
 
     for (int start = 0; start < numSamples; start += chunkSize)
     {
@@ -76,24 +79,37 @@ void SkyReferenceTracker::process (const juce::AudioBuffer<double>& buffer, int 
         std::fill (sumWeighted, sumWeighted + length, 0.0);
         std::fill (sumRaw, sumRaw + length, 0.0);
 
-        for (size_t j = 0; j < channels.size(); ++j)
+        for (size_t j = 0; j < channels.size();)
         {
-            const int index = channels[j];
+            KWeightingFilter* group[groupSize];
+            const double* inputs[groupSize];
+            int count = 0;
 
-            if (index < 0 || index >= numBufferChannels)
-                continue;
-
-            const double* x = buffer.getReadPointer (index) + start;
-            KWeightingFilter filter = *filters[j];
-
-            for (int i = 0; i < length; ++i)
+            for (; j < channels.size() && count < groupSize; ++j)
             {
-                const double y = filter.processKWeighting (x[i]);
-                sumWeighted[i] += y * y;
-                sumRaw[i] += x[i] * x[i];
+                const int index = channels[j];
+
+                if (index < 0 || index >= numBufferChannels)
+                    continue;
+
+                group[count] = filters[j].get();
+                inputs[count] = buffer.getReadPointer (index) + start;
+                ++count;
             }
 
-            *filters[j] = filter;
+            processKWeightingChannels (group, inputs, outputs, count, length);
+
+            for (int c = 0; c < count; ++c)
+            {
+                const double* x = inputs[c];
+                const double* y = filtered[c];
+
+                for (int i = 0; i < length; ++i)
+                {
+                    sumWeighted[i] += y[i] * y[i];
+                    sumRaw[i] += x[i] * x[i];
+                }
+            }
         }
 
         for (int i = 0; i < length; ++i)

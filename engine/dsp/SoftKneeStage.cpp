@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <emmintrin.h>
+#include <utility>
 
 namespace
 {
@@ -13,6 +16,43 @@ constexpr double silentMagnitude = 1e-20;
 // Keeps the linear shortcuts a few ulps of log10 away from the dB bounds (1e-9 is about
 // 1e-8 dB), so they decide exactly as the logarithm would.
 constexpr double boundMargin = 1e-9;
+
+/** How many samples lie strictly between the bounds (and are not silent), and how many at or
+    above the upper one; two at a time. A NaN counts as neither. */
+std::pair<std::int64_t, std::int64_t> countUndecidedAndAbove (const double* x, int length, double below,
+                                                              double above) noexcept
+{
+    const __m128d signBit = _mm_set1_pd (-0.0);
+    const __m128d belowPair = _mm_set1_pd (below), abovePair = _mm_set1_pd (above);
+    const __m128d silentPair = _mm_set1_pd (silentMagnitude);
+    __m128i undecided = _mm_setzero_si128(), over = _mm_setzero_si128();
+    int i = 0;
+
+    // Each comparison gives all ones, -1 as an integer, where it holds.
+    for (; i + 2 <= length; i += 2)
+    {
+        const __m128d magnitude = _mm_andnot_pd (signBit, _mm_loadu_pd (x + i));
+        const __m128d between = _mm_and_pd (
+            _mm_and_pd (_mm_cmpgt_pd (magnitude, belowPair), _mm_cmpge_pd (magnitude, silentPair)),
+            _mm_cmplt_pd (magnitude, abovePair));
+        undecided = _mm_sub_epi64 (undecided, _mm_castpd_si128 (between));
+        over = _mm_sub_epi64 (over, _mm_castpd_si128 (_mm_cmpge_pd (magnitude, abovePair)));
+    }
+
+    alignas (16) std::int64_t lanes[4];
+    _mm_store_si128 ((__m128i*) lanes, undecided);
+    _mm_store_si128 ((__m128i*) (lanes + 2), over);
+    std::int64_t numUndecided = lanes[0] + lanes[1], numAbove = lanes[2] + lanes[3];
+
+    for (; i < length; ++i)
+    {
+        const double magnitude = std::abs (x[i]);
+        numUndecided += (magnitude > below) & (magnitude >= silentMagnitude) & (magnitude < above);
+        numAbove += magnitude >= above;
+    }
+
+    return { numUndecided, numAbove };
+}
 
 inline double gainForDb (double db) noexcept
 {
@@ -60,8 +100,10 @@ void SoftKneeStage::process (juce::AudioBuffer<double>& buffer, int numSamples) 
     const double slope = kneeSlope;
     const double ceiling = ceilingGain;
 
+    // Without short-circuits, so that the scans compile to packed comparisons. A NaN is
+    // neither undecided nor above and stays as it is.
     auto undecided = [below, above] (double magnitude)
-    { return !(magnitude <= below || magnitude < silentMagnitude || magnitude >= above); };
+    { return (magnitude > below) & (magnitude >= silentMagnitude) & (magnitude < above); };
 
     // Most samples lie below the knee or above it, which their magnitude alone tells; the few
     // between are gathered per chunk, so that their logarithms and powers run side by side.
@@ -78,14 +120,8 @@ void SoftKneeStage::process (juce::AudioBuffer<double>& buffer, int numSamples) 
         {
             const int length = std::min (chunkSize, numSamples - start);
             double* x = channel + start;
-            int numUndecided = 0, numAbove = 0;
-
-            for (int i = 0; i < length; ++i)
-            {
-                const double magnitude = std::abs (x[i]);
-                numUndecided += undecided (magnitude) ? 1 : 0;
-                numAbove += magnitude >= above ? 1 : 0;
-            }
+            const auto counts = countUndecidedAndAbove (x, length, below, above);
+            const std::int64_t numUndecided = counts.first, numAbove = counts.second;
 
             // Gathered before any sample is taken to the Ceiling, whose level lies in the knee.
             int count = 0;

@@ -74,9 +74,15 @@ __attribute__ ((always_inline)) inline void log10Lanes (typename Lanes<W>::Vecto
     const V s = (m - 1.0) / (m + 1.0);
     const V z = s * s;
 
-    V p = V{} + logSeries[10];
-    for (int k = 9; k >= 1; --k)
-        p = p * z + logSeries[k];
+    // The series in z by Estrin's scheme, pairs of terms and then pairs of pairs, so that few
+    // steps wait on each other.
+    const V z2 = z * z;
+    const V z4 = z2 * z2;
+    const V z8 = z4 * z4;
+    const V q0 = logSeries[1] + logSeries[2] * z, q1 = logSeries[3] + logSeries[4] * z;
+    const V q2 = logSeries[5] + logSeries[6] * z, q3 = logSeries[7] + logSeries[8] * z;
+    const V q4 = logSeries[9] + logSeries[10] * z;
+    const V p = (q0 + q1 * z2) + (q2 + q3 * z2) * z4 + q4 * z8;
 
     const V logM = s * logSeries[0] + s * z * p;
     x = e * log10Of2High + (e * log10Of2Low + logM);
@@ -99,9 +105,16 @@ __attribute__ ((always_inline)) inline void exp10Lanes (typename Lanes<W>::Vecto
     const V n = shifted - roundingShift;
     const V f = (scaledHigh - n) + (xHigh * log2Of10Low + xLow * log2Of10);
 
-    V p = V{} + expSeries[13];
-    for (int k = 12; k >= 0; --k)
-        p = p * f + expSeries[k];
+    // Estrin's scheme again.
+    const V f2 = f * f;
+    const V f4 = f2 * f2;
+    const V f8 = f4 * f4;
+    V q[7];
+    for (int k = 0; k < 7; ++k)
+        q[k] = expSeries[2 * k] + expSeries[2 * k + 1] * f;
+    const V r0 = q[0] + q[1] * f2, r1 = q[2] + q[3] * f2, r2 = q[4] + q[5] * f2;
+    const V s0 = r0 + r1 * f4, s1 = r2 + q[6] * f4;
+    const V p = s0 + s1 * f8;
 
     // 2^n by adding n to the exponent field; n sits in the low bits of the shifted sum.
     const I power = ((I) shifted - (I) (V{} + roundingShift)) << 52;
@@ -117,25 +130,12 @@ __attribute__ ((always_inline)) inline void compute (typename Lanes<W>::Vector& 
         exp10Lanes<W> (v);
 }
 
-/** T vectors per step: enough independent series in flight to hide their latency. */
 template <int W, bool isLog>
 __attribute__ ((always_inline)) inline void run (const double* x, double* y, int count) noexcept
 {
     using V = typename Lanes<W>::Vector;
-    constexpr int T = 1;
 
     int i = 0;
-
-    for (; i + T * W <= count; i += T * W)
-    {
-        V v[T];
-        for (int t = 0; t < T; ++t)
-            std::memcpy (&v[t], x + i + t * W, sizeof (V));
-        for (int t = 0; t < T; ++t)
-            compute<W, isLog> (v[t]);
-        for (int t = 0; t < T; ++t)
-            std::memcpy (y + i + t * W, &v[t], sizeof (V));
-    }
 
     for (; i + W <= count; i += W)
     {

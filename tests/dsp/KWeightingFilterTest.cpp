@@ -74,9 +74,9 @@ TEST (KWeightingFilter, RespondsLikeThePublished48kFilterAtEveryRate)
         double hz;
         double toleranceDb[4]; // at 48, 44.1, 96 and 192 kHz
     } cases[] = {
-        { 38.0, { 1e-6, 0.006, 0.025, 0.035 } },    { 100.0, { 1e-6, 0.006, 0.025, 0.035 } },
-        { 997.0, { 1e-6, 0.007, 0.03, 0.04 } },     { 1681.97, { 1e-6, 0.006, 0.025, 0.035 } },
-        { 5000.0, { 1e-6, 0.007, 0.03, 0.04 } },    { 20000.0, { 1e-6, 0.006, 0.025, 0.035 } },
+        { 38.0, { 1e-6, 0.006, 0.025, 0.035 } }, { 100.0, { 1e-6, 0.006, 0.025, 0.035 } },
+        { 997.0, { 1e-6, 0.007, 0.03, 0.04 } },  { 1681.97, { 1e-6, 0.006, 0.025, 0.035 } },
+        { 5000.0, { 1e-6, 0.007, 0.03, 0.04 } }, { 20000.0, { 1e-6, 0.006, 0.025, 0.035 } },
     };
     const double rates[] = { 48000.0, 44100.0, 96000.0, 192000.0 };
 
@@ -165,4 +165,60 @@ TEST (KWeightingFilter, ProcessingAllocatesNothing)
 
     EXPECT_EQ (counter.count(), 0);
     EXPECT_NE (sum, 0.0);
+}
+
+TEST (KWeightingFilter, ChannelsRunSideBySideGiveEachChannelsOwnSamplesAndState)
+{
+    // Every channel count the grouping treats differently (pairs, two pairs, a single left
+    // over), with filters of different rates and states, run in pieces: each channel must get
+    // exactly what its filter alone gives, and keep its state for the next piece.
+    std::mt19937 random (9);
+    std::normal_distribution<double> noise (0.0, 0.3);
+
+    for (int numChannels = 1; numChannels <= 7; ++numChannels)
+    {
+        std::vector<KWeightingFilter> together ((size_t) numChannels), alone ((size_t) numChannels);
+        for (int c = 0; c < numChannels; ++c)
+        {
+            designKWeighting (together[(size_t) c], 44100.0 + 8000.0 * c);
+            for (int i = 0; i < 50 * c; ++i)
+                together[(size_t) c].processKWeighting (noise (random));
+            alone[(size_t) c] = together[(size_t) c];
+        }
+
+        const int n = 300;
+        std::vector<std::vector<double>> in ((size_t) numChannels, std::vector<double> (n)), out = in;
+        for (auto& channel : in)
+            for (auto& x : channel)
+                x = noise (random);
+
+        std::vector<KWeightingFilter*> filters;
+        std::vector<const double*> inputs;
+        std::vector<double*> outputs;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            filters.push_back (&together[(size_t) c]);
+            inputs.push_back (in[(size_t) c].data());
+            outputs.push_back (out[(size_t) c].data());
+        }
+
+        for (int start = 0, length = 1; start < n;
+             start += length, length = std::min (2 * length + 1, n - start))
+        {
+            std::vector<const double*> pieceIn;
+            std::vector<double*> pieceOut;
+            for (int c = 0; c < numChannels; ++c)
+            {
+                pieceIn.push_back (inputs[(size_t) c] + start);
+                pieceOut.push_back (outputs[(size_t) c] + start);
+            }
+            processKWeightingChannels (filters.data(), pieceIn.data(), pieceOut.data(), numChannels, length);
+        }
+
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (out[(size_t) c][(size_t) i],
+                           alone[(size_t) c].processKWeighting (in[(size_t) c][(size_t) i]))
+                    << numChannels << " channels, channel " << c << " sample " << i;
+    }
 }
