@@ -20,13 +20,11 @@ void oversamplerRoundTrip (benchmark::State& state)
 {
     const int numChannels = (int) state.range (0);
     const int blockSize = (int) state.range (1);
-    const auto set = state.range (2) == 0 ? OversamplingStage::InstructionSet::sse2
-                                          : OversamplingStage::InstructionSet::avx;
+    const auto set = (OversamplingStage::InstructionSet) state.range (2);
 
-    if (set == OversamplingStage::InstructionSet::avx &&
-        OversamplingStage::widestInstructionSet() != OversamplingStage::InstructionSet::avx)
+    if ((int) set > (int) OversamplingStage::widestInstructionSet())
     {
-        state.SkipWithError ("no AVX on this processor");
+        state.SkipWithError ("instruction set not available on this processor");
         return;
     }
 
@@ -63,14 +61,15 @@ void oversamplerRoundTrip (benchmark::State& state)
 }
 } // namespace
 
-// Channels x block size x instruction set (0 SSE2, 1 AVX); stereo at 480 samples is the figure
+// Channels x block size x instruction set (0 SSE2, 1 AVX, 2 AVX-512); stereo at 480 samples is the figure
 // that matters on the master bus, six channels is the meter engine's 5.1 fold-down. The time is
 // per second of audio; "min" over repetitions shows the figure least disturbed by other load.
 BENCHMARK (oversamplerRoundTrip)
-    ->ArgNames ({ "channels", "block", "avx" })
-    ->ArgsProduct ({ { 1, 2, 6 }, { 480 }, { 0, 1 } })
+    ->ArgNames ({ "channels", "block", "set" })
+    ->ArgsProduct ({ { 1, 2, 6 }, { 480 }, { 0, 1, 2 } })
     ->Args ({ 2, 32, 0 })
     ->Args ({ 2, 32, 1 })
+    ->Args ({ 2, 32, 2 })
     ->ComputeStatistics ("min",
                          [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); })
     ->Unit (benchmark::kMillisecond);

@@ -97,6 +97,9 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples,
     const double kneeStart = thresholdDb - width / 2.0;
     const double kneeEnd = thresholdDb + width / 2.0;
     const double threshold = thresholdDb;
+    // Multiplications where the static curve and the dB-to-gain conversion divide: a rounding
+    // apart, well inside what the logarithm and the power take anyway.
+    const double inverseTwiceWidth = 1.0 / (2.0 * width);
 
     // Chunks in passes: peaks channel by channel over contiguous samples; the static targets,
     // whose logarithms do not depend on each other; the one-pole smoothing, the only serial
@@ -161,7 +164,7 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples,
                 Pair levelDb = logLevel > levelFloorDb ? logLevel : Pair{} + levelFloorDb;
                 levelDb = magnitude > silentMagnitude ? levelDb : Pair{} + levelFloorDb;
                 const Pair over = levelDb - kneeStart;
-                const Pair inKnee = over * over / (2.0 * width);
+                const Pair inKnee = over * over * inverseTwiceWidth;
                 const Pair above = levelDb - threshold;
                 return levelDb <= kneeStart ? Pair{} : (levelDb >= kneeEnd ? above : inKnee);
             };
@@ -183,11 +186,21 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples,
                 work[j] = target[0];
             }
 
+            // (c - target) k + target with k the attack coefficient when the target lies above
+            // c, else the release one. Both candidates lie between c and the target, and the one
+            // with the smaller coefficient, the attack, is nearer the target: so the one to take
+            // is always the larger, rounding included (it is monotonic). Taking the larger needs
+            // no comparison of c with the target in the serial chain.
+            jassert (attack <= release);
+
             for (int i = 0; i < length; ++i)
             {
                 const double target = work[i];
-                const double k = target > c ? attack : release;
-                c = std::max (0.0, (c - target) * k + target);
+                const double difference = c - target;
+                const double attacking = difference * attack + target;
+                const double releasing = difference * release + target;
+                c = attacking > releasing ? attacking : releasing;
+                c = c > 0.0 ? c : 0.0;
                 smoothed[i] = c;
             }
         }
@@ -208,7 +221,7 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples,
             continue;
 
         for (int i = 0; i < length; ++i)
-            work[i] = -smoothed[i] / 20.0;
+            work[i] = smoothed[i] * -0.05;
 
         const double chunkTop = largest (smoothed, length);
 

@@ -195,3 +195,19 @@ __attribute__ ((target ("avx"))) void downAvx (const double* even, const double*
     downAll<4> (even, odd, count, c, n, out);
 }
 } // namespace OversamplingKernels
+
+namespace OversamplingKernels
+{
+__attribute__ ((target ("avx512f"))) void upAvx512 (const double* x, int count, const double* evenTaps,
+                                                    int numEven, const double* oddTaps, int numOdd,
+                                                    double* out) noexcept
+{
+    upAll<8> (x, count, evenTaps, numEven, oddTaps, numOdd, out);
+}
+
+__attribute__ ((target ("avx512f"))) void downAvx512 (const double* even, const double* odd, int count,
+                                                      const double* c, int n, double* out) noexcept
+{
+    downAll<8> (even, odd, count, c, n, out);
+}
+} // namespace OversamplingKernels

@@ -5,8 +5,9 @@
     Each computes several neighbouring outputs at once, one per vector lane, every lane with
     exactly the products and the order of additions of a scalar loop, so all variants give the
     same bits. They use plain multiplies and adds only: the AVX variants are compiled without FMA,
-    which would round each product-sum once instead of twice. The AVX variants may only run where
-    OversamplingStage::widestInstructionSet() reports AVX.
+    and the AVX-512 ones, whose instruction set includes it, without contraction, since a fused
+    multiply-add would round each product-sum once instead of twice. Each variant may only run
+    where OversamplingStage::widestInstructionSet() reports its instruction set or a wider one.
 */
 namespace OversamplingKernels
 {
@@ -17,6 +18,8 @@ void upSse2 (const double* x, int count, const double* evenTaps, int numEven, co
              int numOdd, double* out) noexcept;
 void upAvx (const double* x, int count, const double* evenTaps, int numEven, const double* oddTaps,
             int numOdd, double* out) noexcept;
+void upAvx512 (const double* x, int count, const double* evenTaps, int numEven, const double* oddTaps,
+               int numOdd, double* out) noexcept;
 
 /** Decimation: for i in [0, count), out[i] = sum over k < n of c[k] * h(k), accumulated from 0 in
     increasing k, with h(k) = odd[i - k/2] for even k and even[i - (k - 1)/2] for odd k; even[m] and
@@ -24,4 +27,6 @@ void upAvx (const double* x, int count, const double* evenTaps, int numEven, con
 void downSse2 (const double* even, const double* odd, int count, const double* c, int n,
                double* out) noexcept;
 void downAvx (const double* even, const double* odd, int count, const double* c, int n, double* out) noexcept;
+void downAvx512 (const double* even, const double* odd, int count, const double* c, int n,
+                 double* out) noexcept;
 } // namespace OversamplingKernels

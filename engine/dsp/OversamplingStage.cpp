@@ -15,6 +15,9 @@ OversamplingStage::InstructionSet OversamplingStage::widestInstructionSet() noex
     static const InstructionSet widest = []
     {
         __builtin_cpu_init();
+        if (__builtin_cpu_supports ("avx512f"))
+            return InstructionSet::avx512;
+
         return __builtin_cpu_supports ("avx") ? InstructionSet::avx : InstructionSet::sse2;
     }();
 
@@ -56,8 +59,9 @@ void OversamplingStage::clear() noexcept
 void OversamplingStage::processUp (const double* const* input, int numInputSamples, double* const* output,
                                    int channels) noexcept
 {
-    const auto kernel =
-        instructionSet == InstructionSet::avx ? OversamplingKernels::upAvx : OversamplingKernels::upSse2;
+    const auto kernel = instructionSet == InstructionSet::avx512 ? OversamplingKernels::upAvx512
+                        : instructionSet == InstructionSet::avx  ? OversamplingKernels::upAvx
+                                                                 : OversamplingKernels::upSse2;
     const int h = historyLength;
     const int usable = std::min (channels, numChannels);
     double* work = upWork.data();
@@ -83,8 +87,9 @@ void OversamplingStage::processUp (const double* const* input, int numInputSampl
 void OversamplingStage::processDown (const double* const* input, int numInputSamples, double* const* output,
                                      int channels) noexcept
 {
-    const auto kernel =
-        instructionSet == InstructionSet::avx ? OversamplingKernels::downAvx : OversamplingKernels::downSse2;
+    const auto kernel = instructionSet == InstructionSet::avx512 ? OversamplingKernels::downAvx512
+                        : instructionSet == InstructionSet::avx  ? OversamplingKernels::downAvx
+                                                                 : OversamplingKernels::downSse2;
     const int h = historyLength;
     const int numOutputSamples = numInputSamples / 2;
     const int usable = std::min (channels, numChannels);

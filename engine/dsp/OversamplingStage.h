@@ -13,11 +13,12 @@
 class OversamplingStage
 {
 public:
-    /** The vector units the filters can run on. */
+    /** The vector units the filters can run on, narrowest first. */
     enum class InstructionSet
     {
         sse2,
-        avx
+        avx,
+        avx512
     };
 
     /** The widest instruction set this processor and operating system support. */

@@ -333,8 +333,9 @@ TEST (Oversampler, MatchesThePlainCascadeBitForBitOnEveryInstructionSet)
     using Set = OversamplingStage::InstructionSet;
     std::vector<Set> sets{ Set::sse2 };
 
-    if (OversamplingStage::widestInstructionSet() == Set::avx)
-        sets.push_back (Set::avx);
+    for (const auto wider : { Set::avx, Set::avx512 })
+        if ((int) OversamplingStage::widestInstructionSet() >= (int) wider)
+            sets.push_back (wider);
 
     // Uneven block sizes, including single samples and the prepared maximum, so that every
     // way a block can start and end relative to the filters' internal work is covered.
