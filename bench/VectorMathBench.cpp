@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -25,17 +26,17 @@ std::vector<double> arguments (bool forLog)
 void vectorMath (benchmark::State& state)
 {
     const bool forLog = state.range (0) == 0;
-    const int variant = (int) state.range (1); // 0 standard library, 1 SSE2, 2 AVX2
+    const int variant = (int) state.range (1); // 0 standard library, then 1 + the instruction set
 
-    if (variant == 2 && VectorMath::widestInstructionSet() != VectorMath::InstructionSet::avx2)
+    if (variant > 1 + (int) VectorMath::widestInstructionSet())
     {
-        state.SkipWithError ("no AVX2 on this processor");
+        state.SkipWithError ("instruction set not available on this processor");
         return;
     }
 
     const auto x = arguments (forLog);
     std::vector<double> y (x.size());
-    const auto set = variant == 2 ? VectorMath::InstructionSet::avx2 : VectorMath::InstructionSet::sse2;
+    const auto set = (VectorMath::InstructionSet) std::max (0, variant - 1);
 
     for (auto _ : state)
     {
@@ -55,4 +56,6 @@ void vectorMath (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (vectorMath)->ArgNames ({ "log0_exp1", "std0_sse1_avx2" })->ArgsProduct ({ { 0, 1 }, { 0, 1, 2 } });
+BENCHMARK (vectorMath)
+    ->ArgNames ({ "log0_exp1", "std0_sse1_avx2_avx512" })
+    ->ArgsProduct ({ { 0, 1 }, { 0, 1, 2, 3 } });

@@ -174,6 +174,15 @@ __attribute__ ((target ("avx2"))) void exp10Avx2 (const double* x, double* y, in
 {
     run<4, false> (x, y, count);
 }
+__attribute__ ((target ("avx512f"))) void log10Avx512 (const double* x, double* y, int count) noexcept
+{
+    run<8, true> (x, y, count);
+}
+
+__attribute__ ((target ("avx512f"))) void exp10Avx512 (const double* x, double* y, int count) noexcept
+{
+    run<8, false> (x, y, count);
+}
 } // namespace
 
 namespace VectorMath
@@ -183,6 +192,9 @@ InstructionSet widestInstructionSet() noexcept
     static const InstructionSet widest = []
     {
         __builtin_cpu_init();
+        if (__builtin_cpu_supports ("avx512f"))
+            return InstructionSet::avx512;
+
         return __builtin_cpu_supports ("avx2") ? InstructionSet::avx2 : InstructionSet::sse2;
     }();
 
@@ -191,12 +203,16 @@ InstructionSet widestInstructionSet() noexcept
 
 void log10 (const double* x, double* y, int count, InstructionSet set) noexcept
 {
-    (set == InstructionSet::avx2 ? log10Avx2 : log10Sse2) (x, y, count);
+    (set == InstructionSet::avx512 ? log10Avx512
+     : set == InstructionSet::avx2 ? log10Avx2
+                                   : log10Sse2) (x, y, count);
 }
 
 void exp10 (const double* x, double* y, int count, InstructionSet set) noexcept
 {
-    (set == InstructionSet::avx2 ? exp10Avx2 : exp10Sse2) (x, y, count);
+    (set == InstructionSet::avx512 ? exp10Avx512
+     : set == InstructionSet::avx2 ? exp10Avx2
+                                   : exp10Sse2) (x, y, count);
 }
 
 void log10 (const double* x, double* y, int count) noexcept

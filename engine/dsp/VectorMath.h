@@ -10,10 +10,12 @@
 */
 namespace VectorMath
 {
+/** Narrowest first. */
 enum class InstructionSet
 {
     sse2,
-    avx2
+    avx2,
+    avx512
 };
 
 /** The widest instruction set this processor and operating system support. */

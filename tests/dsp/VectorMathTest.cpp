@@ -10,9 +10,11 @@ namespace
 {
 std::vector<VectorMath::InstructionSet> availableSets()
 {
-    std::vector<VectorMath::InstructionSet> sets{ VectorMath::InstructionSet::sse2 };
-    if (VectorMath::widestInstructionSet() == VectorMath::InstructionSet::avx2)
-        sets.push_back (VectorMath::InstructionSet::avx2);
+    using Set = VectorMath::InstructionSet;
+    std::vector<Set> sets{ Set::sse2 };
+    for (const auto wider : { Set::avx2, Set::avx512 })
+        if ((int) VectorMath::widestInstructionSet() >= (int) wider)
+            sets.push_back (wider);
     return sets;
 }
 
