@@ -151,6 +151,9 @@ public:
     std::atomic<float> slowReductionDisplayDb{ 0.0f };
     std::atomic<float> fastReductionPeak{ 0.0f };
     std::vector<double> peakEnvelopeBuffer;
+    /** Per 8x sample the slope detector's envelope, followed inside the ceiling limiter's loop
+        and handed to the detector at the control steps. */
+    std::vector<double> slopeEnvelopeBuffer;
     std::vector<double> inputLevelState;
     double inputLevelCoefficient = 0.0;
     std::atomic<float> inputLevelDbLeft{ -140.0f };

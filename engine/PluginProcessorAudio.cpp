@@ -120,6 +120,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     inputFoldDownBuffer.clear();
 
     peakEnvelopeBuffer.assign ((size_t) (8 * preparedSize), 0.0);
+    slopeEnvelopeBuffer.assign ((size_t) (8 * preparedSize), 0.0);
 
     inputLevelCoefficient = 1.0 - std::exp (-1.0 / (0.3 * sampleRate));
     inputLevelState.assign ((size_t) std::max (1, channelLayout.numChannels), 0.0);
@@ -365,8 +366,14 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
     }
 
     ceilingLimiter.setAmount (gripPercent.load() / 100.0f, ceiling);
-    // The limiter measures the same channels: the envelope is its detector input as well.
-    ceilingLimiter.process (buffer8x, numSamples8x, peak);
+
+    // The limiter measures the same channels, so the peak envelope is its detector input as
+    // well; and it follows the slope detector's envelope in its own serial loop, where that
+    // chain costs next to nothing. The detector takes the envelopes at the control steps.
+    jassert ((int) slopeEnvelopeBuffer.size() >= numSamples8x);
+    double* slopeEnvelope = slopeEnvelopeBuffer.data();
+    auto follower = slopeDetector.follower();
+    ceilingLimiter.process (buffer8x, numSamples8x, peak, &follower, slopeEnvelope);
     const float fast = ceilingLimiter.maxReductionDb;
 
     gainFollower.setComposure (composurePercent.load() / 100.0f);
@@ -495,13 +502,13 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
 
         if (controlSampleCounter >= controlPeriodSamples)
         {
-            slopeDetector.process (peak[i]);
+            slopeDetector.append (slopeEnvelope + i, 1);
             measured = 1;
             controlStep();
         }
 
         const int length = std::min (controlPeriodSamples - controlSampleCounter, numSamples8x - i);
-        slopeDetector.process (peak + i + measured, length - measured);
+        slopeDetector.append (slopeEnvelope + i + measured, length - measured);
         applySlowGain (i, length);
         controlSampleCounter += length;
         i += length;

@@ -69,15 +69,27 @@ void CeilingLimiter::updateBelowKneeMagnitude() noexcept
         kneeStartDb < levelFloorDb + 1.0 ? -1.0 : std::pow (10.0, kneeStartDb / 20.0) * (1.0 - 1e-9);
 }
 
-void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples, const double* peaks) noexcept
+void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples, const double* peaks,
+                              EnvelopeFollower* alongside, double* envelopes) noexcept
 {
     const int numBufferChannels = buffer.getNumChannels();
+    jassert (alongside == nullptr || (peaks != nullptr && envelopes != nullptr));
 
-    if (channels.empty() || numBufferChannels <= 0)
-        return;
+    if (alongside != nullptr && (peaks == nullptr || envelopes == nullptr))
+        alongside = nullptr;
 
     jassert (numSamples <= buffer.getNumSamples());
     numSamples = std::min (numSamples, buffer.getNumSamples());
+
+    if (channels.empty() || numBufferChannels <= 0)
+    {
+        // Nothing to limit, but the envelope still follows every peak.
+        if (alongside != nullptr)
+            for (int i = 0; i < numSamples; ++i)
+                envelopes[i] = alongside->follow (peaks[i]);
+
+        return;
+    }
 
     double* data[maxLimitedChannels];
     int numTaken = 0;
@@ -109,10 +121,16 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples,
     double work[chunkSize]; // the levels and targets, then the gains
     double smoothed[chunkSize];
 
+    // The follower runs on a local copy, so that its state stays in registers.
+    EnvelopeFollower follower = alongside != nullptr ? *alongside : EnvelopeFollower{};
+
     for (int start = 0; start < numSamples; start += chunkSize)
     {
         const int length = std::min (chunkSize, numSamples - start);
         const double* peak = peaks != nullptr ? peaks + start : ownPeaks;
+        double* envelope = alongside != nullptr ? envelopes + start : nullptr;
+        auto followAt = [&] (int i) { envelope[i] = follower.follow (peak[i]); };
+        auto followNothing = [] (int) {};
 
         if (peaks == nullptr)
         {
@@ -193,26 +211,49 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples,
             // no comparison of c with the target in the serial chain.
             jassert (attack <= release);
 
-            for (int i = 0; i < length; ++i)
+            auto smooth = [&] (auto follow)
             {
-                const double target = work[i];
-                const double difference = c - target;
-                const double attacking = difference * attack + target;
-                const double releasing = difference * release + target;
-                c = attacking > releasing ? attacking : releasing;
-                c = c > 0.0 ? c : 0.0;
-                smoothed[i] = c;
-            }
+                for (int i = 0; i < length; ++i)
+                {
+                    const double target = work[i];
+                    const double difference = c - target;
+                    const double attacking = difference * attack + target;
+                    const double releasing = difference * release + target;
+                    c = attacking > releasing ? attacking : releasing;
+                    c = c > 0.0 ? c : 0.0;
+                    smoothed[i] = c;
+                    follow (i);
+                }
+            };
+
+            if (alongside != nullptr)
+                smooth (followAt);
+            else
+                smooth (followNothing);
         }
         else if (c > 0.0)
         {
             // With every target 0 the update reduces to c * release exactly (c is never
             // negative), which keeps the serial chain to one multiply per sample.
-            for (int i = 0; i < length; ++i)
+            auto releaseOnly = [&] (auto follow)
             {
-                c *= release;
-                smoothed[i] = c;
-            }
+                for (int i = 0; i < length; ++i)
+                {
+                    c *= release;
+                    smoothed[i] = c;
+                    follow (i);
+                }
+            };
+
+            if (alongside != nullptr)
+                releaseOnly (followAt);
+            else
+                releaseOnly (followNothing);
+        }
+        else if (alongside != nullptr)
+        {
+            for (int i = 0; i < length; ++i)
+                followAt (i);
         }
 
         // A quiet chunk only releases, so it needs gains only if it started above the
@@ -248,6 +289,9 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples,
                 x[i] *= work[i];
         }
     }
+
+    if (alongside != nullptr)
+        *alongside = follower;
 
     if (!reductionState.empty())
         reductionState.front() = c;

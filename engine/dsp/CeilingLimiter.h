@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/dsp/ChannelLayoutInfo.h"
+#include "engine/dsp/EnvelopeFollower.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -40,8 +41,13 @@ public:
     }
 
     /** The 8x block in place. peaks, when given, holds for each sample the largest magnitude
-        over the limited channels, as process() would find it (0 when there is none). */
-    void process (juce::AudioBuffer<double>& buffer, int numSamples, const double* peaks = nullptr) noexcept;
+        over the limited channels, as process() would find it (0 when there is none).
+
+        alongside, when given (with peaks), follows every peak in the loop of the limiter's own
+        serial smoothing, where the two chains overlap; envelopes[i] receives its envelope after
+        peak i. */
+    void process (juce::AudioBuffer<double>& buffer, int numSamples, const double* peaks = nullptr,
+                  EnvelopeFollower* alongside = nullptr, double* envelopes = nullptr) noexcept;
 
     void reset() noexcept;
 

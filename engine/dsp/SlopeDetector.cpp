@@ -48,20 +48,34 @@ void SlopeDetector::process (const double* peaks, int numSamples) noexcept
         return;
 
     double* ring = history.data();
-    const double attack = attackCoefficient;
-    const double release = releaseCoefficient;
-    double e = envelope;
+    auto f = follower();
     int w = writeIndex;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const double peak = peaks[i];
-        e += (peak - e) * (peak > e ? attack : release);
-        ring[w] = e;
+        ring[w] = f.follow (peaks[i]);
         w = (w + 1) & mask;
     }
 
-    envelope = e;
+    envelope = f.envelope;
+    writeIndex = w;
+}
+
+void SlopeDetector::append (const double* envelopes, int numSamples) noexcept
+{
+    if (history.empty() || numSamples < 1)
+        return;
+
+    double* ring = history.data();
+    int w = writeIndex;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        ring[w] = envelopes[i];
+        w = (w + 1) & mask;
+    }
+
+    envelope = envelopes[numSamples - 1];
     writeIndex = w;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/EnvelopeFollower.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -25,13 +27,22 @@ public:
         if (history.empty())
             return;
 
-        envelope += (peak - envelope) * (peak > envelope ? attackCoefficient : releaseCoefficient);
-        history[(size_t) writeIndex] = envelope;
+        auto f = follower();
+        history[(size_t) writeIndex] = f.follow (peak);
+        envelope = f.envelope;
         writeIndex = (writeIndex + 1) & mask;
     }
 
     /** process() for each of numSamples peaks in turn. */
     void process (const double* peaks, int numSamples) noexcept;
+
+    /** The envelope follower with the current envelope, for running it elsewhere; append()
+        then takes the envelopes it produced. */
+    EnvelopeFollower follower() const noexcept { return { envelope, attackCoefficient, releaseCoefficient }; }
+
+    /** Takes numSamples envelopes, produced in order by a follower from follower(), as if
+        process() had run on their peaks. */
+    void append (const double* envelopes, int numSamples) noexcept;
 
     /** Brings shortSlope and longSlope up to the newest sample. */
     void updateSlopes() noexcept;

@@ -390,3 +390,59 @@ TEST (CeilingLimiter, ResetClearsReductionAndBlockMaximum)
     for (int i = 0; i < 512; ++i)
         EXPECT_EQ (buffer.getSample (0, i), input.getSample (0, i));
 }
+
+TEST (CeilingLimiter, EnvelopeFollowedAlongsideIsTheFollowersOwnAndChangesNoSample)
+{
+    // Loud stretches (smoothing), their release into silence, untouched quiet and a limiter
+    // without channels: in every case the follower must see every peak once, in order, and the
+    // limited samples must stay what they are without it.
+    for (const bool withChannels : { true, false })
+    {
+        const int n = 30000;
+        juce::AudioBuffer<double> buffer (2, n);
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample (ch, i,
+                                  ((i / 5000) % 3 == 0   ? 2.0
+                                   : (i / 5000) % 3 == 1 ? 0.01
+                                                         : 0.0) *
+                                      std::sin (0.01 * i + ch));
+
+        std::vector<double> peaks ((size_t) n);
+        for (int i = 0; i < n; ++i)
+            peaks[(size_t) i] =
+                std::max (std::abs (buffer.getSample (0, i)), std::abs (buffer.getSample (1, i)));
+
+        ChannelLayoutInfo layout = defaultChannelLayoutInfo (2);
+        if (!withChannels)
+            layout.loudnessChannels.clear();
+
+        CeilingLimiter limiter, alone;
+        limiter.prepare (rate8x, layout);
+        alone.prepare (rate8x, layout);
+        limiter.setAmount (0.5f, -1.0f);
+        alone.setAmount (0.5f, -1.0f);
+
+        juce::AudioBuffer<double> expected;
+        expected.makeCopyOf (buffer);
+
+        EnvelopeFollower follower{ 0.3, 0.02, 0.0005 }, reference = follower;
+        std::vector<double> envelopes ((size_t) n, -1.0);
+
+        for (int start = 0; start < n; start += 777)
+        {
+            const int len = std::min (777, n - start);
+            juce::AudioBuffer<double> part (buffer.getArrayOfWritePointers(), 2, start, len);
+            limiter.process (part, len, peaks.data() + start, &follower, envelopes.data() + start);
+            juce::AudioBuffer<double> expectedPart (expected.getArrayOfWritePointers(), 2, start, len);
+            alone.process (expectedPart, len, peaks.data() + start);
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            ASSERT_EQ (envelopes[(size_t) i], reference.follow (peaks[(size_t) i])) << "sample " << i;
+            ASSERT_EQ (buffer.getSample (0, i), expected.getSample (0, i)) << "sample " << i;
+        }
+        EXPECT_EQ (follower.envelope, reference.envelope);
+    }
+}

@@ -138,7 +138,8 @@ TEST (SlopeDetector, SlopesReadNowAndThenEqualThoseOfALevelRingConvertedEverySam
 {
     // The plain form: every envelope value goes into the ring as a level in dB and both slopes
     // follow each sample. Reading the real detector only at scattered points, after single
-    // samples and after runs fed in one call, must give the same bits.
+    // samples, runs fed in one call and runs followed outside and appended, must give the same
+    // bits.
     const double rate = 384000.0;
     SlopeDetector detector;
     detector.prepare (rate);
@@ -165,11 +166,24 @@ TEST (SlopeDetector, SlopesReadNowAndThenEqualThoseOfALevelRingConvertedEverySam
     {
         const int length = std::min (runLength (random), (int) (peaks.size() - i));
 
-        if (length % 2 == 0)
+        if (length % 3 == 0)
+        {
             detector.process (peaks.data() + i, length);
-        else
+        }
+        else if (length % 3 == 1)
+        {
             for (int k = 0; k < length; ++k)
                 detector.process (peaks[i + (size_t) k]);
+        }
+        else
+        {
+            // Followed elsewhere, as the processor does inside the limiter, then appended.
+            auto follower = detector.follower();
+            std::vector<double> envelopes ((size_t) length);
+            for (int k = 0; k < length; ++k)
+                envelopes[(size_t) k] = follower.follow (peaks[i + (size_t) k]);
+            detector.append (envelopes.data(), length);
+        }
 
         for (int k = 0; k < length; ++k, ++i)
         {
