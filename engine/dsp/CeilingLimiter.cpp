@@ -164,6 +164,7 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples,
 
         const bool anyOverKnee = largest (peak, length) > quietBound;
         const double chunkStartReduction = c;
+        double chunkTop = 0.0;
 
         if (anyOverKnee)
         {
@@ -222,6 +223,9 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples,
                     c = attacking > releasing ? attacking : releasing;
                     c = c > 0.0 ? c : 0.0;
                     smoothed[i] = c;
+                    // The target gives way to the gain's exponent; both are off the chain.
+                    work[i] = c * -0.05;
+                    chunkTop = c > chunkTop ? c : chunkTop;
                     follow (i);
                 }
             };
@@ -241,6 +245,8 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples,
                 {
                     c *= release;
                     smoothed[i] = c;
+                    work[i] = c * -0.05;
+                    chunkTop = c > chunkTop ? c : chunkTop;
                     follow (i);
                 }
             };
@@ -260,11 +266,6 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples,
         // smallest applied reduction.
         if (!anyOverKnee && !(chunkStartReduction > smallestAppliedReductionDb))
             continue;
-
-        for (int i = 0; i < length; ++i)
-            work[i] = smoothed[i] * -0.05;
-
-        const double chunkTop = largest (smoothed, length);
 
         // Every smoothed value is at most the chunk's largest: none applies, nothing to do.
         if (!(chunkTop > smallestAppliedReductionDb))
