@@ -112,6 +112,76 @@ __attribute__ ((target ("avx2,fma"))) double peakAvx2 (const double* sums, const
     return std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
 }
 
+/** magnitude() on eight lanes. */
+__attribute__ ((target ("avx512f"))) inline __m512d magnitude512 (__m512d s, __m512d d) noexcept
+{
+    return _mm512_add_pd (_mm512_abs_pd (s), _mm512_abs_pd (d));
+}
+
+/** The second operand where either is NaN, as _mm256_max_pd. All lanes through the masked form,
+    whose plain one leaves a lane undefined that the compiler then warns about. */
+__attribute__ ((target ("avx512f"))) inline __m512d max512 (__m512d a, __m512d b) noexcept
+{
+    return _mm512_mask_max_pd (b, (__mmask8) 0xff, a, b);
+}
+
+/** The AVX2 kernel's sums, lane for lane, with all eight pairs in one register and four inputs
+    per pass, where AVX-512 is available: the same peaks to the bit. */
+__attribute__ ((target ("avx512f"))) double peakAvx512 (const double* sums, const double* differences,
+                                                        const double* work, int numSamples) noexcept
+{
+    constexpr int inputsPerPass = 4;
+    __m512d peak = _mm512_setzero_pd();
+
+    int i = 0;
+    for (; i + inputsPerPass <= numSamples; i += inputsPerPass)
+    {
+        const double* newest = work + i + numTaps - 1;
+        const double* oldest = work + i;
+        __m512d s[inputsPerPass], d[inputsPerPass];
+        for (int j = 0; j < inputsPerPass; ++j)
+            s[j] = d[j] = _mm512_setzero_pd();
+
+        for (int k = 0; k < numFolded; ++k)
+        {
+            const __m512d sk = _mm512_loadu_pd (sums + k * numPairs);
+            const __m512d dk = _mm512_loadu_pd (differences + k * numPairs);
+
+            for (int j = 0; j < inputsPerPass; ++j)
+            {
+                const double x = newest[j - k], y = oldest[j + k];
+                s[j] = _mm512_fmadd_pd (sk, _mm512_set1_pd (x + y), s[j]);
+                d[j] = _mm512_fmadd_pd (dk, _mm512_set1_pd (x - y), d[j]);
+            }
+        }
+
+        for (int j = 0; j < inputsPerPass; ++j)
+            peak = max512 (magnitude512 (s[j], d[j]), peak);
+    }
+
+    for (; i < numSamples; ++i)
+    {
+        const double* newest = work + i + numTaps - 1;
+        const double* oldest = work + i;
+        __m512d s = _mm512_setzero_pd(), d = _mm512_setzero_pd();
+        for (int k = 0; k < numFolded; ++k)
+        {
+            s = _mm512_fmadd_pd (_mm512_loadu_pd (sums + k * numPairs),
+                                 _mm512_set1_pd (newest[-k] + oldest[k]), s);
+            d = _mm512_fmadd_pd (_mm512_loadu_pd (differences + k * numPairs),
+                                 _mm512_set1_pd (newest[-k] - oldest[k]), d);
+        }
+        peak = max512 (magnitude512 (s, d), peak);
+    }
+
+    alignas (64) double lanes[8];
+    _mm512_store_pd (lanes, peak);
+    double largest = lanes[0];
+    for (int j = 1; j < 8; ++j)
+        largest = std::max (largest, lanes[j]);
+    return largest;
+}
+
 /** The same on SSE2, which every x86-64 processor has. */
 double peakSse2 (const double* sums, const double* differences, const double* work, int numSamples) noexcept
 {
@@ -157,10 +227,17 @@ bool processorHasAvx2() noexcept
     __builtin_cpu_init();
     return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
 }
+
+bool processorHasAvx512() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx512f");
+}
 } // namespace
 
 TruePeakInterpolator::TruePeakInterpolator (Kernel kernel)
-    : useAvx2 (kernel == Kernel::fastest && processorHasAvx2())
+    : useAvx512 (kernel == Kernel::fastest && processorHasAvx512())
+    , useAvx2 (kernel != Kernel::portable && !useAvx512 && processorHasAvx2())
     , sums ((size_t) (numFolded * numPairs))
     , differences ((size_t) (numFolded * numPairs))
 {
@@ -229,8 +306,9 @@ double TruePeakInterpolator::processChannel (int channel, const double* samples,
         std::copy (channelHistory, channelHistory + historyLength, work.begin());
         std::copy (samples + start, samples + start + count, work.begin() + historyLength);
 
-        peak = std::max (
-            peak, (useAvx2 ? peakAvx2 : peakSse2) (sums.data(), differences.data(), work.data(), count));
+        peak = std::max (peak, (useAvx512 ? peakAvx512
+                                : useAvx2 ? peakAvx2
+                                          : peakSse2) (sums.data(), differences.data(), work.data(), count));
 
         std::copy (work.begin() + count, work.begin() + count + historyLength, channelHistory);
     }

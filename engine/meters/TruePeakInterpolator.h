@@ -15,11 +15,13 @@ public:
     static constexpr int numPhases = 16;
     static constexpr int tapsPerPhase = 24;
 
-    /** The AVX2 kernel where the processor has it, or the SSE2 one every x86-64 processor has. */
+    /** The AVX-512 or AVX2 kernel where the processor has it, or the SSE2 one every x86-64
+        processor has; avx2 keeps to AVX2 even where AVX-512 is available, to compare them. */
     enum class Kernel
     {
         fastest,
-        portable
+        portable,
+        avx2
     };
 
     explicit TruePeakInterpolator (Kernel kernel = Kernel::fastest);
@@ -50,6 +52,7 @@ public:
 private:
     static constexpr int historyLength = tapsPerPhase - 1;
 
+    bool useAvx512 = false;
     bool useAvx2 = false;
     // Per folded tap k (0 ... 11) and phase pair p (1 ... 8), pair-major: half the sum and half
     // the difference of phase p's taps k and 23 - k.

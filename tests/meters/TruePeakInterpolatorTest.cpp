@@ -203,11 +203,28 @@ TEST (TruePeakInterpolator, PortableKernelFindsTheSamePeaks)
     }
 }
 
+// The AVX-512 kernel computes the AVX2 kernel's sums with more lanes: the same peaks exactly.
+TEST (TruePeakInterpolator, WidestKernelFindsTheAvx2KernelsPeaksBitForBit)
+{
+    for (const auto& period : { clippedNoise (4, 0.5, 0.4), loudProgramme(), betweenSamplesImpulse() })
+    {
+        TruePeakInterpolator fastest, avx2 (TruePeakInterpolator::Kernel::avx2);
+        fastest.prepare (1, 512);
+        avx2.prepare (1, 512);
+        for (int start = 0; start < periodLength; start += 512)
+        {
+            const int n = start == 0 ? 509 : 512; // blocks not a multiple of four passes
+            EXPECT_EQ (fastest.processChannel (0, period.data() + start, n),
+                       avx2.processChannel (0, period.data() + start, n));
+        }
+    }
+}
+
 // A NaN in the output must not wipe out the peak found before it in the same block.
 TEST (TruePeakInterpolator, ANanSampleDoesNotWipeOutThePeakFoundBeforeIt)
 {
-    for (const auto kernel :
-         { TruePeakInterpolator::Kernel::fastest, TruePeakInterpolator::Kernel::portable })
+    for (const auto kernel : { TruePeakInterpolator::Kernel::fastest, TruePeakInterpolator::Kernel::portable,
+                               TruePeakInterpolator::Kernel::avx2 })
     {
         auto signal = sinePeriod (1024, 0.5, pi / 4);
         signal[612] = std::nan ("");
