@@ -125,12 +125,14 @@ __attribute__ ((target ("avx512f"))) inline __m512d max512 (__m512d a, __m512d b
     return _mm512_mask_max_pd (b, (__mmask8) 0xff, a, b);
 }
 
-/** The AVX2 kernel's sums, lane for lane, with all eight pairs in one register and four inputs
-    per pass, where AVX-512 is available: the same peaks to the bit. */
+/** The AVX2 kernel's sums, where AVX-512 is available: eight inputs side by side, one per lane,
+    and a register per phase pair for each of the two sums, so that the folded inputs u and v
+    are formed for eight outputs at once and every coefficient is a broadcast operand. Each
+    lane's sums are the AVX2 kernel's, term for term, so the peaks are the same to the bit. */
 __attribute__ ((target ("avx512f"))) double peakAvx512 (const double* sums, const double* differences,
                                                         const double* work, int numSamples) noexcept
 {
-    constexpr int inputsPerPass = 4;
+    constexpr int inputsPerPass = 8;
     __m512d peak = _mm512_setzero_pd();
 
     int i = 0;
@@ -138,25 +140,24 @@ __attribute__ ((target ("avx512f"))) double peakAvx512 (const double* sums, cons
     {
         const double* newest = work + i + numTaps - 1;
         const double* oldest = work + i;
-        __m512d s[inputsPerPass], d[inputsPerPass];
-        for (int j = 0; j < inputsPerPass; ++j)
-            s[j] = d[j] = _mm512_setzero_pd();
+        __m512d s[numPairs], d[numPairs];
+        for (int p = 0; p < numPairs; ++p)
+            s[p] = d[p] = _mm512_setzero_pd();
 
         for (int k = 0; k < numFolded; ++k)
         {
-            const __m512d sk = _mm512_loadu_pd (sums + k * numPairs);
-            const __m512d dk = _mm512_loadu_pd (differences + k * numPairs);
+            const __m512d x = _mm512_loadu_pd (newest - k), y = _mm512_loadu_pd (oldest + k);
+            const __m512d u = _mm512_add_pd (x, y), v = _mm512_sub_pd (x, y);
 
-            for (int j = 0; j < inputsPerPass; ++j)
+            for (int p = 0; p < numPairs; ++p)
             {
-                const double x = newest[j - k], y = oldest[j + k];
-                s[j] = _mm512_fmadd_pd (sk, _mm512_set1_pd (x + y), s[j]);
-                d[j] = _mm512_fmadd_pd (dk, _mm512_set1_pd (x - y), d[j]);
+                s[p] = _mm512_fmadd_pd (_mm512_set1_pd (sums[k * numPairs + p]), u, s[p]);
+                d[p] = _mm512_fmadd_pd (_mm512_set1_pd (differences[k * numPairs + p]), v, d[p]);
             }
         }
 
-        for (int j = 0; j < inputsPerPass; ++j)
-            peak = max512 (magnitude512 (s[j], d[j]), peak);
+        for (int p = 0; p < numPairs; ++p)
+            peak = max512 (magnitude512 (s[p], d[p]), peak);
     }
 
     for (; i < numSamples; ++i)
