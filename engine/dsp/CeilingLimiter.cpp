@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace
 {
@@ -15,21 +16,27 @@ constexpr double smallestAppliedReductionDb = 0.001;
 
 typedef double Pair __attribute__ ((vector_size (2 * sizeof (double))));
 
-/** The largest of the values, or 0 when all are smaller; in four lanes, so that it compiles
-    to packed maxima. */
+/** The largest of the values, or 0 when all are smaller. A NaN never wins: max returns its
+    second operand, the running maximum, when either is NaN. */
 double largest (const double* values, int count) noexcept
 {
-    double lanes[4] = { 0.0, 0.0, 0.0, 0.0 };
+    __m128d first = _mm_setzero_pd(), second = _mm_setzero_pd();
     int j = 0;
 
     for (; j + 4 <= count; j += 4)
-        for (int lane = 0; lane < 4; ++lane)
-            lanes[lane] = lanes[lane] < values[j + lane] ? values[j + lane] : lanes[lane];
+    {
+        first = _mm_max_pd (_mm_loadu_pd (values + j), first);
+        second = _mm_max_pd (_mm_loadu_pd (values + j + 2), second);
+    }
+
+    alignas (16) double lanes[2];
+    _mm_store_pd (lanes, _mm_max_pd (first, second));
+    double result = std::max (lanes[0], lanes[1]);
 
     for (; j < count; ++j)
-        lanes[0] = lanes[0] < values[j] ? values[j] : lanes[0];
+        result = result < values[j] ? values[j] : result;
 
-    return std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+    return result;
 }
 } // namespace
 
