@@ -66,17 +66,18 @@ void SlopeDetector::append (const double* envelopes, int numSamples) noexcept
     if (history.empty() || numSamples < 1)
         return;
 
-    double* ring = history.data();
-    int w = writeIndex;
+    // At most two contiguous pieces: up to the end of the ring, and on from its start.
+    const int size = mask + 1;
+    const int newest = std::min (numSamples, size);
+    const double* source = envelopes + (numSamples - newest);
+    int w = (writeIndex + (numSamples - newest)) & mask;
+    const int first = std::min (newest, size - w);
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        ring[w] = envelopes[i];
-        w = (w + 1) & mask;
-    }
+    std::copy (source, source + first, history.begin() + w);
+    std::copy (source + first, source + newest, history.begin());
 
     envelope = envelopes[numSamples - 1];
-    writeIndex = w;
+    writeIndex = (w + newest) & mask;
 }
 
 void SlopeDetector::updateSlopes() noexcept
