@@ -443,12 +443,13 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
             const float from = previousTargetDb;
             const float span = currentTargetDb - previousTargetDb;
             const float period = (float) controlPeriodSamples;
-            int applied = 0;
+            int applied = 0, beyondRange = 0;
 
             for (int i = 0; i < length; ++i)
             {
                 reductions[i] = from + ((float) (first + i) / period) * span;
-                applied |= reductions[i] > 0.001f ? 1 : 0;
+                applied += reductions[i] > 0.001f ? 1 : 0;
+                beyondRange |= reductions[i] >= 100.0f ? 1 : 0;
             }
 
             if (applied == 0)
@@ -477,11 +478,15 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
                 g3 *= step4;
             }
 
-            // Gains of 1 multiply exactly, so samples under 0.001 dB stay untouched.
-            for (int i = 0; i < length; ++i)
+            // Gains of 1 multiply exactly, so samples under 0.001 dB stay untouched. While the
+            // slow stage works, every sample of a stretch takes its gain as it is.
+            if (applied < length || beyondRange != 0)
             {
-                const float x = reductions[i];
-                gains[i] = x > 0.001f ? (x >= 100.0f ? 0.0 : gains[i]) : 1.0;
+                for (int i = 0; i < length; ++i)
+                {
+                    const float x = reductions[i];
+                    gains[i] = x > 0.001f ? (x >= 100.0f ? 0.0 : gains[i]) : 1.0;
+                }
             }
 
             for (int k = 0; k < numLoudness; ++k)
