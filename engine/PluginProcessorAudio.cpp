@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 
 namespace
 {
@@ -348,20 +349,40 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
     jassert ((int) peakEnvelopeBuffer.size() >= numSamples8x);
     double* peak = peakEnvelopeBuffer.data();
 
-    // Channel by channel over contiguous samples, so the maxima run in vector registers.
-    // The peak starts at 0 and a NaN sample never wins the comparison.
+    // Up to four channels per pass over contiguous samples, in packed maxima. The peak starts
+    // at 0 and a NaN sample never wins: max returns its second operand, the running maximum,
+    // when either is NaN.
     if (numLoudness == 0)
         std::fill (peak, peak + numSamples8x, 0.0);
 
-    for (int k = 0; k < numLoudness; ++k)
+    for (int first = 0; first < numLoudness; first += 4)
     {
-        const double* x = loudnessRead[k];
+        const int count = std::min (4, numLoudness - first);
+        const double* const* x = loudnessRead + first;
+        const __m128d signBit = _mm_set1_pd (-0.0);
+        int i = 0;
 
-        for (int i = 0; i < numSamples8x; ++i)
+        for (; i + 2 <= numSamples8x; i += 2)
         {
-            const double magnitude = std::abs (x[i]);
-            const double previous = k == 0 ? 0.0 : peak[i];
-            peak[i] = previous < magnitude ? magnitude : previous;
+            __m128d largest = first == 0 ? _mm_setzero_pd() : _mm_loadu_pd (peak + i);
+
+            for (int k = 0; k < count; ++k)
+                largest = _mm_max_pd (_mm_andnot_pd (signBit, _mm_loadu_pd (x[k] + i)), largest);
+
+            _mm_storeu_pd (peak + i, largest);
+        }
+
+        for (; i < numSamples8x; ++i)
+        {
+            double largest = first == 0 ? 0.0 : peak[i];
+
+            for (int k = 0; k < count; ++k)
+            {
+                const double magnitude = std::abs (x[k][i]);
+                largest = largest < magnitude ? magnitude : largest;
+            }
+
+            peak[i] = largest;
         }
     }
 
