@@ -125,6 +125,11 @@ public:
     void setSkyTau (float seconds);
     /** The per-block core, in place; the block must fit the prepared size and channels. */
     void processAudio (juce::AudioBuffer<double>& buffer);
+    /** The gain stages at 8x on the upsampled block: peak envelope, ceiling limiter, slope
+        detector and the slow gain on the 1-ms control grid. Returns the limiter's largest
+        reduction in the block, dB. */
+    float processGainStages (int numSamples8x, float ceiling, float loudness, float rawLevel) noexcept;
+
     /** One-pole average of |x| per channel (0.3 s) into the input level readouts. */
     void measureInputLevel (const juce::AudioBuffer<double>& buffer, int numSamples, int numChannels);
     /** Current slow reduction, and how much deeper the fast reduction went since the last

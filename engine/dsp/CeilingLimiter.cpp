@@ -125,7 +125,7 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples,
     // part; and the gains, again independent. Chunks without reduction skip the multiply.
     constexpr int chunkSize = 256;
     double ownPeaks[chunkSize];
-    double work[chunkSize]; // the levels and targets, then the gains
+    double work[chunkSize]; // the levels and targets, then the gains' exponents and the gains
     double smoothed[chunkSize];
 
     // The follower runs on a local copy, so that its state stays in registers.
