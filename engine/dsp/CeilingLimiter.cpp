@@ -14,8 +14,6 @@ constexpr double silentMagnitude = 1e-20;
 // Reductions this small are inaudible and not applied, so quiet passages stay bit-exact.
 constexpr double smallestAppliedReductionDb = 0.001;
 
-typedef double Pair __attribute__ ((vector_size (2 * sizeof (double))));
-
 /** The largest of the values, or 0 when all are smaller. A NaN never wins: max returns its
     second operand, the running maximum, when either is NaN. */
 double largest (const double* values, int count) noexcept
@@ -38,47 +36,44 @@ double largest (const double* values, int count) noexcept
 
     return result;
 }
-} // namespace
 
-CeilingLimiter::CeilingLimiter() noexcept
+template <int W>
+struct LaneType
 {
-    updateBelowKneeMagnitude();
-}
+    typedef double Vector __attribute__ ((vector_size (W * sizeof (double))));
+};
 
-void CeilingLimiter::prepare (double rate, const ChannelLayoutInfo& layout)
+/** computeGainReduction of the levels, taken from the logarithms of the peaks. */
+struct StaticCurve
 {
-    oversampledRate = rate;
-    channels = layout.loudnessChannels;
-    reductionState.assign (1, 0.0);
-    attackCoefficient = std::exp (-1.0 / (oversampledRate * 0.01 * 0.001));
-    maxReductionDb = 0.0f;
-}
+    double kneeStart, kneeEnd, threshold, inverseTwiceWidth;
 
-void CeilingLimiter::setAmount (float grip, float ceiling) noexcept
+    /** level holds log10 of the peaks on the way in and their targets on the way out. */
+    template <int W>
+    __attribute__ ((always_inline)) inline void
+        targets (typename LaneType<W>::Vector& level,
+                 const typename LaneType<W>::Vector& magnitude) const noexcept
+    {
+        using V = typename LaneType<W>::Vector;
+        const V logLevel = 20.0 * level;
+        V levelDb = logLevel > levelFloorDb ? logLevel : V{} + levelFloorDb;
+        levelDb = magnitude > silentMagnitude ? levelDb : V{} + levelFloorDb;
+        const V over = levelDb - kneeStart;
+        const V inKnee = over * over * inverseTwiceWidth;
+        const V above = levelDb - threshold;
+        level = levelDb <= kneeStart ? V{} : (levelDb >= kneeEnd ? above : inKnee);
+    }
+};
+
+/** The whole of process(), compiled once for each instruction set: the same operations on
+    any of them (no contraction into fused multiply-adds), only more of them side by side. */
+template <int W>
+__attribute__ ((always_inline)) inline void limit (CeilingLimiter& limiter, juce::AudioBuffer<double>& buffer,
+                                                   int numSamples, const double* peaks,
+                                                   EnvelopeFollower* alongside, double* envelopes) noexcept
 {
-    // Past 1 the release time would turn negative and the smoother unstable.
-    const double g = juce::jlimit (0.0, 1.0, (double) grip);
+    using Lanes = typename LaneType<W>::Vector;
 
-    thresholdDb = (double) ceiling - 6.0 * g;
-    knee = 0.8 - 0.6 * g;
-    releaseCoefficient = std::exp (-1.0 / ((50.0 - 45.0 * g) * oversampledRate * 0.001));
-    updateBelowKneeMagnitude();
-}
-
-void CeilingLimiter::updateBelowKneeMagnitude() noexcept
-{
-    const double kneeStartDb = thresholdDb - 6.0 * knee / 2.0;
-
-    // Below the level floor every non-silent peak reads above the knee start: no shortcut.
-    // Otherwise a margin of 1e-9 (about 1e-8 dB) keeps the shortcut clear of the few ulps
-    // by which log10 may differ from the exact value, so it decides exactly as the log would.
-    belowKneeMagnitude =
-        kneeStartDb < levelFloorDb + 1.0 ? -1.0 : std::pow (10.0, kneeStartDb / 20.0) * (1.0 - 1e-9);
-}
-
-void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples, const double* peaks,
-                              EnvelopeFollower* alongside, double* envelopes) noexcept
-{
     const int numBufferChannels = buffer.getNumChannels();
     jassert (alongside == nullptr || (peaks != nullptr && envelopes != nullptr));
 
@@ -88,7 +83,7 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples,
     jassert (numSamples <= buffer.getNumSamples());
     numSamples = std::min (numSamples, buffer.getNumSamples());
 
-    if (channels.empty() || numBufferChannels <= 0)
+    if (limiter.channels.empty() || numBufferChannels <= 0)
     {
         // Nothing to limit, but the envelope still follows every peak.
         if (alongside != nullptr)
@@ -98,24 +93,24 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples,
         return;
     }
 
-    double* data[maxLimitedChannels];
+    double* data[CeilingLimiter::maxLimitedChannels];
     int numTaken = 0;
-    const int numCandidates = std::min ((int) channels.size(), maxLimitedChannels);
+    const int numCandidates = std::min ((int) limiter.channels.size(), CeilingLimiter::maxLimitedChannels);
 
     for (int k = 0; k < numCandidates; ++k)
-        if (channels[(size_t) k] >= 0 && channels[(size_t) k] < numBufferChannels)
-            data[numTaken++] = buffer.getWritePointer (channels[(size_t) k]);
+        if (limiter.channels[(size_t) k] >= 0 && limiter.channels[(size_t) k] < numBufferChannels)
+            data[numTaken++] = buffer.getWritePointer (limiter.channels[(size_t) k]);
 
-    double c = reductionState.empty() ? 0.0 : reductionState.front();
-    double top = (double) maxReductionDb;
-    const double attack = attackCoefficient;
-    const double release = releaseCoefficient;
-    const double quietBound = belowKneeMagnitude;
+    double c = limiter.reductionState.empty() ? 0.0 : limiter.reductionState.front();
+    double top = (double) limiter.maxReductionDb;
+    const double attack = limiter.attackCoefficient;
+    const double release = limiter.releaseCoefficient;
+    const double quietBound = limiter.belowKneeMagnitude;
 
-    const double width = 6.0 * knee;
-    const double kneeStart = thresholdDb - width / 2.0;
-    const double kneeEnd = thresholdDb + width / 2.0;
-    const double threshold = thresholdDb;
+    const double width = 6.0 * limiter.knee;
+    const double kneeStart = limiter.thresholdDb - width / 2.0;
+    const double kneeEnd = limiter.thresholdDb + width / 2.0;
+    const double threshold = limiter.thresholdDb;
     // Multiplications where the static curve and the dB-to-gain conversion divide: a rounding
     // apart, well inside what the logarithm and the power take anyway.
     const double inverseTwiceWidth = 1.0 / (2.0 * width);
@@ -182,34 +177,25 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples,
 
             VectorMath::log10 (work, work, length);
 
-            // The static curve two samples at a time, without branches; below the knee it
+            // The static curve several samples at a time, without branches; below the knee it
             // gives 0, so peaks the shortcut would skip get the same target.
-            auto curve = [&] (Pair level, Pair magnitude)
-            {
-                const Pair logLevel = 20.0 * level;
-                Pair levelDb = logLevel > levelFloorDb ? logLevel : Pair{} + levelFloorDb;
-                levelDb = magnitude > silentMagnitude ? levelDb : Pair{} + levelFloorDb;
-                const Pair over = levelDb - kneeStart;
-                const Pair inKnee = over * over * inverseTwiceWidth;
-                const Pair above = levelDb - threshold;
-                return levelDb <= kneeStart ? Pair{} : (levelDb >= kneeEnd ? above : inKnee);
-            };
-
+            const StaticCurve curve{ kneeStart, kneeEnd, threshold, inverseTwiceWidth };
             int j = 0;
 
-            for (; j + 2 <= length; j += 2)
+            for (; j + W <= length; j += W)
             {
-                Pair level, magnitude;
+                Lanes level, magnitude;
                 std::memcpy (&level, work + j, sizeof level);
                 std::memcpy (&magnitude, peak + j, sizeof magnitude);
-                const Pair target = curve (level, magnitude);
-                std::memcpy (work + j, &target, sizeof target);
+                curve.targets<W> (level, magnitude);
+                std::memcpy (work + j, &level, sizeof level);
             }
 
-            if (j < length)
+            for (; j < length; ++j)
             {
-                const Pair target = curve (Pair{} + work[j], Pair{} + peak[j]);
-                work[j] = target[0];
+                Lanes level = Lanes{} + work[j], magnitude = Lanes{} + peak[j];
+                curve.targets<W> (level, magnitude);
+                work[j] = level[0];
             }
 
             // (c - target) k + target with k the attack coefficient when the target lies above
@@ -301,11 +287,78 @@ void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples,
     if (alongside != nullptr)
         *alongside = follower;
 
-    if (!reductionState.empty())
-        reductionState.front() = c;
+    if (!limiter.reductionState.empty())
+        limiter.reductionState.front() = c;
 
-    if ((float) top > maxReductionDb)
-        maxReductionDb = (float) top;
+    if ((float) top > limiter.maxReductionDb)
+        limiter.maxReductionDb = (float) top;
+}
+
+void limitSse2 (CeilingLimiter& limiter, juce::AudioBuffer<double>& buffer, int numSamples,
+                const double* peaks, EnvelopeFollower* alongside, double* envelopes) noexcept
+{
+    limit<2> (limiter, buffer, numSamples, peaks, alongside, envelopes);
+}
+
+__attribute__ ((target ("avx512f"))) void limitAvx512 (CeilingLimiter& limiter,
+                                                       juce::AudioBuffer<double>& buffer, int numSamples,
+                                                       const double* peaks, EnvelopeFollower* alongside,
+                                                       double* envelopes) noexcept
+{
+    limit<8> (limiter, buffer, numSamples, peaks, alongside, envelopes);
+}
+
+bool processorHasAvx512() noexcept
+{
+    static const bool has = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx512f") != 0;
+    }();
+    return has;
+}
+} // namespace
+
+CeilingLimiter::CeilingLimiter() noexcept
+{
+    updateBelowKneeMagnitude();
+}
+
+void CeilingLimiter::prepare (double rate, const ChannelLayoutInfo& layout)
+{
+    oversampledRate = rate;
+    channels = layout.loudnessChannels;
+    reductionState.assign (1, 0.0);
+    attackCoefficient = std::exp (-1.0 / (oversampledRate * 0.01 * 0.001));
+    maxReductionDb = 0.0f;
+}
+
+void CeilingLimiter::setAmount (float grip, float ceiling) noexcept
+{
+    // Past 1 the release time would turn negative and the smoother unstable.
+    const double g = juce::jlimit (0.0, 1.0, (double) grip);
+
+    thresholdDb = (double) ceiling - 6.0 * g;
+    knee = 0.8 - 0.6 * g;
+    releaseCoefficient = std::exp (-1.0 / ((50.0 - 45.0 * g) * oversampledRate * 0.001));
+    updateBelowKneeMagnitude();
+}
+
+void CeilingLimiter::updateBelowKneeMagnitude() noexcept
+{
+    const double kneeStartDb = thresholdDb - 6.0 * knee / 2.0;
+
+    // Below the level floor every non-silent peak reads above the knee start: no shortcut.
+    // Otherwise a margin of 1e-9 (about 1e-8 dB) keeps the shortcut clear of the few ulps
+    // by which log10 may differ from the exact value, so it decides exactly as the log would.
+    belowKneeMagnitude =
+        kneeStartDb < levelFloorDb + 1.0 ? -1.0 : std::pow (10.0, kneeStartDb / 20.0) * (1.0 - 1e-9);
+}
+
+void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples, const double* peaks,
+                              EnvelopeFollower* alongside, double* envelopes) noexcept
+{
+    (processorHasAvx512() ? limitAvx512 : limitSse2) (*this, buffer, numSamples, peaks, alongside, envelopes);
 }
 
 void CeilingLimiter::reset() noexcept
