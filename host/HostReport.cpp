@@ -59,7 +59,7 @@ juce::String HostReport::toText() const
             text << entry.label << ":"
                  << juce::String::repeatedString (" ", labelWidth - entry.label.length() + 1)
                  << formatScalar (entry.value)
-                 << (entry.unit.isNotEmpty() ? " " + entry.unit : juce::String()) << "\n";
+                 << (entry.unit.isNotEmpty() && ! entry.value.isVoid() ? " " + entry.unit : juce::String()) << "\n";
             continue;
         }
 

@@ -253,3 +253,23 @@ TEST (PluginProcessorGainReduction, LimitingIndicatorHoldsEightyMilliseconds)
     EXPECT_FALSE (indicator[(size_t) last + 8]);
     EXPECT_EQ (h.processor->limitingHoldSamples, 3840);
 }
+
+TEST (PluginProcessorMatch, RePreparingWithMatchOnSwitchesItOffVisiblyInsteadOfDoingNothing)
+{
+    ProcessorHarness h;
+    h.setParameter (ParamIDs::gain, 6.0f);
+    auto programme = TestSignals::loudProgramme (2, h.sampleRate, 5.0);
+    h.run (programme);
+
+    h.setParameter (ParamIDs::match, 1.0f);
+    ASSERT_EQ (h.processor->matchState.load(), 1.0f);
+    ASSERT_FALSE (h.processor->meters.matchOffRequest.load());
+
+    // A new prepare starts the meters afresh: the learnt loudness is gone, so Match must not
+    // stay on silently with no gain.
+    h.processor->prepareToPlay (h.sampleRate, h.blockSize);
+    EXPECT_EQ (h.processor->matchState.load(), 0.0f);
+    EXPECT_TRUE (h.processor->meters.matchOffRequest.load());
+    EXPECT_EQ (h.processor->meters.matchGainProcessed.load(), 0.0f);
+    EXPECT_EQ (h.processor->meters.matchGainBypassed.load(), 0.0f);
+}

@@ -32,7 +32,8 @@ public:
         }
     }
 
-    /** Largest magnitude of the reconstructed signal (linear). */
+    /** Largest magnitude of the reconstructed signal (linear). Samples outside [0, n) count
+        as silence. */
     double measure (const double* x, int n) const
     {
         double samplePeak = 0.0;
