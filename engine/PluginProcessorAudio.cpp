@@ -1,4 +1,5 @@
 #include "engine/PluginProcessor.h"
+#include "engine/meters/MeterMath.h"
 
 #include "shared/Identifiers.h"
 
@@ -41,17 +42,6 @@ namespace
                 if (! (std::abs (v) <= maxInputMagnitude))
                     x[i] = std::isfinite (v) ? std::copysign (maxInputMagnitude, v) : 0.0;
             }
-        }
-    }
-
-    /** Raises target to value with a compare-and-swap loop; concurrent writers never lose a
-        larger value, and a reader's exchange or reset is never undone by a smaller one. */
-    void raiseToMaximum (std::atomic<float>& target, float value) noexcept
-    {
-        float current = target.load (std::memory_order_relaxed);
-
-        while (value > current && ! target.compare_exchange_weak (current, value, std::memory_order_relaxed))
-        {
         }
     }
 
@@ -332,7 +322,7 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
 
     lastSlowReductionDb = currentTargetDb;
     slowReductionDisplayDb.store (-currentTargetDb, std::memory_order_relaxed);
-    raiseToMaximum (fastReductionPeak, fast);
+    MeterMath::atomicMax (fastReductionPeak, fast);
 
     if (meters.meteringEnabled)
         meters.updateGainReductionMeter (lastSlowReductionDb, fast, n);
