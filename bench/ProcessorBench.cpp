@@ -25,6 +25,7 @@ namespace
             case 2: return { juce::AudioChannelSet::stereo(), 96000.0 };
             case 3: return { juce::AudioChannelSet::create5point1(), 48000.0 };
             case 4: return { juce::AudioChannelSet::create7point1point4(), 48000.0 };
+            case 5: return { juce::AudioChannelSet::create7point1point4(), 96000.0 };
             default: return { juce::AudioChannelSet::create9point1point6(), 48000.0 };
         }
     }
@@ -74,5 +75,5 @@ namespace
     }
 } // namespace
 
-BENCHMARK_TEMPLATE (processBlockCost, float)->DenseRange (0, 5)->Unit (benchmark::kMillisecond);
-BENCHMARK_TEMPLATE (processBlockCost, double)->DenseRange (0, 5)->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE (processBlockCost, float)->DenseRange (0, 6)->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE (processBlockCost, double)->DenseRange (0, 6)->Unit (benchmark::kMillisecond);
