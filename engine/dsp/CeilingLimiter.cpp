@@ -122,6 +122,7 @@ __attribute__ ((always_inline)) inline void limit (CeilingLimiter& limiter, juce
     double ownPeaks[chunkSize];
     double work[chunkSize]; // the levels and targets, then the gains' exponents and the gains
     double smoothed[chunkSize];
+    double towardsAttack[chunkSize], towardsRelease[chunkSize];
 
     // The follower runs on a local copy, so that its state stays in registers.
     EnvelopeFollower follower = alongside != nullptr ? *alongside : EnvelopeFollower{};
@@ -198,23 +199,30 @@ __attribute__ ((always_inline)) inline void limit (CeilingLimiter& limiter, juce
                 work[j] = level[0];
             }
 
-            // (c - target) k + target with k the attack coefficient when the target lies above
-            // c, else the release one. Both candidates lie between c and the target, and the one
-            // with the smaller coefficient, the attack, is nearer the target: so the one to take
-            // is always the larger, rounding included (it is monotonic). Taking the larger needs
-            // no comparison of c with the target in the serial chain.
+            // (c - target) k + target, with k the attack coefficient when the target lies
+            // above c, else the release one, is k c + (1 - k) target; the second terms do not
+            // depend on c and are formed here, off the serial chain. Both candidates lie between
+            // c and the target, and the one with the smaller coefficient, the attack, is nearer
+            // the target: so the one to take is always the larger, and taking it needs no
+            // comparison of c with the target. A sum of products of values that are never
+            // negative is never negative, so the chain needs no clamp at 0 either.
             jassert (attack <= release);
+            const double attackRest = 1.0 - attack;
+            const double releaseRest = 1.0 - release;
+
+            for (int i = 0; i < length; ++i)
+            {
+                towardsAttack[i] = attackRest * work[i];
+                towardsRelease[i] = releaseRest * work[i];
+            }
 
             auto smooth = [&] (auto follow)
             {
                 for (int i = 0; i < length; ++i)
                 {
-                    const double target = work[i];
-                    const double difference = c - target;
-                    const double attacking = difference * attack + target;
-                    const double releasing = difference * release + target;
+                    const double attacking = attack * c + towardsAttack[i];
+                    const double releasing = release * c + towardsRelease[i];
                     c = attacking > releasing ? attacking : releasing;
-                    c = c > 0.0 ? c : 0.0;
                     smoothed[i] = c;
                     // The target gives way to the gain's exponent; both are off the chain.
                     work[i] = c * -0.05;
