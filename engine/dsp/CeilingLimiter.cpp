@@ -1,5 +1,6 @@
 #include "engine/dsp/CeilingLimiter.h"
 
+#include "engine/dsp/CpuFeatures.h"
 #include "engine/dsp/VectorMath.h"
 
 #include <algorithm>
@@ -315,16 +316,6 @@ __attribute__ ((target ("avx512f"))) void limitAvx512 (CeilingLimiter& limiter,
 {
     limit<8> (limiter, buffer, numSamples, peaks, alongside, envelopes);
 }
-
-bool processorHasAvx512() noexcept
-{
-    static const bool has = []
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx512f") != 0;
-    }();
-    return has;
-}
 } // namespace
 
 CeilingLimiter::CeilingLimiter() noexcept
@@ -366,7 +357,7 @@ void CeilingLimiter::updateBelowKneeMagnitude() noexcept
 void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples, const double* peaks,
                               EnvelopeFollower* alongside, double* envelopes) noexcept
 {
-    (processorHasAvx512() ? limitAvx512 : limitSse2) (*this, buffer, numSamples, peaks, alongside, envelopes);
+    (CpuFeatures::hasAvx512f() ? limitAvx512 : limitSse2) (*this, buffer, numSamples, peaks, alongside, envelopes);
 }
 
 void CeilingLimiter::reset() noexcept

@@ -1,5 +1,6 @@
 #include "engine/dsp/OversamplingStage.h"
 
+#include "engine/dsp/CpuFeatures.h"
 #include "engine/dsp/OversamplingKernels.h"
 
 #include <algorithm>
@@ -12,16 +13,10 @@ constexpr int chunkLength = 256;
 
 OversamplingStage::InstructionSet OversamplingStage::widestInstructionSet() noexcept
 {
-    static const InstructionSet widest = []
-    {
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports ("avx512f"))
-            return InstructionSet::avx512;
+    if (CpuFeatures::hasAvx512f())
+        return InstructionSet::avx512;
 
-        return __builtin_cpu_supports ("avx") ? InstructionSet::avx : InstructionSet::sse2;
-    }();
-
-    return widest;
+    return CpuFeatures::hasAvx() ? InstructionSet::avx : InstructionSet::sse2;
 }
 
 void OversamplingStage::setTaps (const double* values, int n)

@@ -1,5 +1,7 @@
 #include "engine/dsp/VectorMath.h"
 
+#include "engine/dsp/CpuFeatures.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -189,16 +191,10 @@ namespace VectorMath
 {
 InstructionSet widestInstructionSet() noexcept
 {
-    static const InstructionSet widest = []
-    {
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports ("avx512f"))
-            return InstructionSet::avx512;
+    if (CpuFeatures::hasAvx512f())
+        return InstructionSet::avx512;
 
-        return __builtin_cpu_supports ("avx2") ? InstructionSet::avx2 : InstructionSet::sse2;
-    }();
-
-    return widest;
+    return CpuFeatures::hasAvx2() ? InstructionSet::avx2 : InstructionSet::sse2;
 }
 
 void log10 (const double* x, double* y, int count, InstructionSet set) noexcept

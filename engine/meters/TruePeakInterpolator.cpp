@@ -1,5 +1,6 @@
 #include "engine/meters/TruePeakInterpolator.h"
 
+#include "engine/dsp/CpuFeatures.h"
 #include "engine/meters/MeterMath.h"
 
 #include <algorithm>
@@ -222,23 +223,11 @@ double peakSse2 (const double* sums, const double* differences, const double* wo
     _mm_store_pd (lanes, m);
     return std::max (lanes[0], lanes[1]);
 }
-
-bool processorHasAvx2() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
-}
-
-bool processorHasAvx512() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx512f");
-}
 } // namespace
 
 TruePeakInterpolator::TruePeakInterpolator (Kernel kernel)
-    : useAvx512 (kernel == Kernel::fastest && processorHasAvx512())
-    , useAvx2 (kernel != Kernel::portable && !useAvx512 && processorHasAvx2())
+    : useAvx512 (kernel == Kernel::fastest && CpuFeatures::hasAvx512f())
+    , useAvx2 (kernel != Kernel::portable && !useAvx512 && CpuFeatures::hasAvx2() && CpuFeatures::hasFma())
     , sums ((size_t) (numFolded * numPairs))
     , differences ((size_t) (numFolded * numPairs))
 {
