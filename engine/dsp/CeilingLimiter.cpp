@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
 
 namespace
 {
@@ -14,29 +13,6 @@ constexpr double levelFloorDb = -150.0;
 constexpr double silentMagnitude = 1e-20;
 // Reductions this small are inaudible and not applied, so quiet passages stay bit-exact.
 constexpr double smallestAppliedReductionDb = 0.001;
-
-/** The largest of the values, or 0 when all are smaller. A NaN never wins: max returns its
-    second operand, the running maximum, when either is NaN. */
-double largest (const double* values, int count) noexcept
-{
-    __m128d first = _mm_setzero_pd(), second = _mm_setzero_pd();
-    int j = 0;
-
-    for (; j + 4 <= count; j += 4)
-    {
-        first = _mm_max_pd (_mm_loadu_pd (values + j), first);
-        second = _mm_max_pd (_mm_loadu_pd (values + j + 2), second);
-    }
-
-    alignas (16) double lanes[2];
-    _mm_store_pd (lanes, _mm_max_pd (first, second));
-    double result = std::max (lanes[0], lanes[1]);
-
-    for (; j < count; ++j)
-        result = result < values[j] ? values[j] : result;
-
-    return result;
-}
 
 template <int W>
 struct LaneType
@@ -166,7 +142,8 @@ __attribute__ ((always_inline)) inline void limit (CeilingLimiter& limiter, juce
             }
         }
 
-        const bool anyOverKnee = largest (peak, length) > quietBound;
+        // Peaks are magnitudes already, so their largest magnitude is their largest value.
+        const bool anyOverKnee = VectorMath::largestMagnitude (peak, length) > quietBound;
         const double chunkStartReduction = c;
         double chunkTop = 0.0;
 

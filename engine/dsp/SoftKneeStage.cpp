@@ -17,33 +17,6 @@ constexpr double silentMagnitude = 1e-20;
 // 1e-8 dB), so they decide exactly as the logarithm would.
 constexpr double boundMargin = 1e-9;
 
-/** The largest magnitude, or 0. A NaN never wins: max returns its second operand, the running
-    maximum, when either is NaN. */
-double largestMagnitude (const double* x, int count) noexcept
-{
-    const __m128d signBit = _mm_set1_pd (-0.0);
-    __m128d first = _mm_setzero_pd(), second = _mm_setzero_pd();
-    int i = 0;
-
-    for (; i + 4 <= count; i += 4)
-    {
-        first = _mm_max_pd (_mm_andnot_pd (signBit, _mm_loadu_pd (x + i)), first);
-        second = _mm_max_pd (_mm_andnot_pd (signBit, _mm_loadu_pd (x + i + 2)), second);
-    }
-
-    alignas (16) double lanes[2];
-    _mm_store_pd (lanes, _mm_max_pd (first, second));
-    double largest = std::max (lanes[0], lanes[1]);
-
-    for (; i < count; ++i)
-    {
-        const double magnitude = std::abs (x[i]);
-        largest = largest < magnitude ? magnitude : largest;
-    }
-
-    return largest;
-}
-
 /** How many samples lie strictly between the bounds (and are not silent), and how many at or
     above the upper one; two at a time. A NaN counts as neither. */
 std::pair<std::int64_t, std::int64_t> countUndecidedAndAbove (const double* x, int length, double below,
@@ -148,7 +121,7 @@ void SoftKneeStage::process (juce::AudioBuffer<double>& buffer, int numSamples) 
             const int length = std::min (chunkSize, numSamples - start);
             double* x = channel + start;
             // Usually the whole chunk lies below the knee, which one maximum tells.
-            if (largestMagnitude (x, length) <= below)
+            if (VectorMath::largestMagnitude (x, length) <= below)
                 continue;
 
             const auto counts = countUndecidedAndAbove (x, length, below, above);

@@ -1,6 +1,10 @@
 #pragma once
 
-/** log10 and 10^x over arrays, for the gain stages that need one of each per 8x sample.
+#include <cmath>
+#include <emmintrin.h>
+
+/** log10 and 10^x over arrays, for the gain stages that need one of each per 8x sample, and the
+    largest magnitude of an array, which the knee, the limiter and the meters all look for.
 
     Both stay within a few ulps of the standard library's functions: each argument is split
     exactly into a power of two and a reduced part, and the reduced part goes through a
@@ -30,4 +34,30 @@ void log10 (const double* x, double* y, int count, InstructionSet set) noexcept;
     array. */
 void exp10 (const double* x, double* y, int count) noexcept;
 void exp10 (const double* x, double* y, int count, InstructionSet set) noexcept;
+
+/** The largest |x|, or 0; NaN samples are skipped. Packed maxima in two registers: max returns
+    its second operand, the running maximum, when either is NaN. */
+inline double largestMagnitude (const double* samples, int numSamples) noexcept
+{
+    const __m128d signBit = _mm_set1_pd (-0.0);
+    __m128d first = _mm_setzero_pd(), second = _mm_setzero_pd();
+    int i = 0;
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        first = _mm_max_pd (_mm_andnot_pd (signBit, _mm_loadu_pd (samples + i)), first);
+        second = _mm_max_pd (_mm_andnot_pd (signBit, _mm_loadu_pd (samples + i + 2)), second);
+    }
+
+    alignas (16) double lanes[2];
+    _mm_store_pd (lanes, _mm_max_pd (first, second));
+    double peak = lanes[0] > lanes[1] ? lanes[0] : lanes[1];
+
+    for (; i < numSamples; ++i)
+    {
+        const double a = std::abs (samples[i]);
+        peak = a > peak ? a : peak;
+    }
+    return peak;
+}
 } // namespace VectorMath

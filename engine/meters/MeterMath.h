@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/VectorMath.h"
+
 #include <atomic>
 #include <cmath>
 #include <emmintrin.h>
@@ -43,29 +45,6 @@ inline void atomicMax (std::atomic<float>& target, float value) noexcept
     }
 }
 
-/** The largest |x|, or 0; NaN samples are skipped. Packed maxima in two registers: max returns
-    its second operand, the running maximum, when either is NaN. */
-inline double largestMagnitude (const double* samples, int numSamples) noexcept
-{
-    const __m128d signBit = _mm_set1_pd (-0.0);
-    __m128d first = _mm_setzero_pd(), second = _mm_setzero_pd();
-    int i = 0;
-
-    for (; i + 4 <= numSamples; i += 4)
-    {
-        first = _mm_max_pd (_mm_andnot_pd (signBit, _mm_loadu_pd (samples + i)), first);
-        second = _mm_max_pd (_mm_andnot_pd (signBit, _mm_loadu_pd (samples + i + 2)), second);
-    }
-
-    alignas (16) double lanes[2];
-    _mm_store_pd (lanes, _mm_max_pd (first, second));
-    double peak = lanes[0] > lanes[1] ? lanes[0] : lanes[1];
-
-    for (; i < numSamples; ++i)
-    {
-        const double a = std::abs (samples[i]);
-        peak = a > peak ? a : peak;
-    }
-    return peak;
-}
+/** The largest |x|, or 0; NaN samples are skipped. */
+using VectorMath::largestMagnitude;
 } // namespace MeterMath
