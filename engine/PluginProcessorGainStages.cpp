@@ -2,52 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <emmintrin.h>
-
-namespace
-{
-/** peak[i] = the largest |x| at i over the channels, 0 when there are none. Up to four channels
-    per pass over contiguous samples, in packed maxima; a NaN sample never wins: max returns its
-    second operand, the running maximum, when either is NaN. */
-void largestOverChannels (const double* const* channels, int numChannels, int numSamples,
-                          double* peak) noexcept
-{
-    if (numChannels == 0)
-        std::fill (peak, peak + numSamples, 0.0);
-
-    const __m128d signBit = _mm_set1_pd (-0.0);
-
-    for (int first = 0; first < numChannels; first += 4)
-    {
-        const int count = std::min (4, numChannels - first);
-        const double* const* x = channels + first;
-        int i = 0;
-
-        for (; i + 2 <= numSamples; i += 2)
-        {
-            __m128d largest = first == 0 ? _mm_setzero_pd() : _mm_loadu_pd (peak + i);
-
-            for (int k = 0; k < count; ++k)
-                largest = _mm_max_pd (_mm_andnot_pd (signBit, _mm_loadu_pd (x[k] + i)), largest);
-
-            _mm_storeu_pd (peak + i, largest);
-        }
-
-        for (; i < numSamples; ++i)
-        {
-            double largest = first == 0 ? 0.0 : peak[i];
-
-            for (int k = 0; k < count; ++k)
-            {
-                const double magnitude = std::abs (x[k][i]);
-                largest = largest < magnitude ? magnitude : largest;
-            }
-
-            peak[i] = largest;
-        }
-    }
-}
-} // namespace
 
 float PluginProcessor::processGainStages (int numSamples8x, float ceiling, float loudness,
                                           float rawLevel) noexcept
@@ -56,24 +10,17 @@ float PluginProcessor::processGainStages (int numSamples8x, float ceiling, float
     const int channels8x = buffer8x.getNumChannels();
 
     // Loudness channels as 8x pointers; LFE channels are never limited or slowed.
-    const double* loudnessRead[CeilingLimiter::maxLimitedChannels];
     double* loudnessWrite[CeilingLimiter::maxLimitedChannels];
     int numLoudness = 0;
 
     for (const int ch : channelLayout.loudnessChannels)
-    {
         if (ch < channels8x && numLoudness < CeilingLimiter::maxLimitedChannels)
-        {
-            loudnessWrite[numLoudness] = buffer8x.getWritePointer (ch);
-            loudnessRead[numLoudness] = loudnessWrite[numLoudness];
-            ++numLoudness;
-        }
-    }
+            loudnessWrite[numLoudness++] = buffer8x.getWritePointer (ch);
 
     jassert ((int) peakEnvelopeBuffer.size() >= numSamples8x);
     double* peak = peakEnvelopeBuffer.data();
 
-    largestOverChannels (loudnessRead, numLoudness, numSamples8x, peak);
+    ceilingLimiter.measurePeaks (buffer8x, numSamples8x, peak);
 
     ceilingLimiter.setAmount (gripPercent.load() / 100.0f, ceiling);
 

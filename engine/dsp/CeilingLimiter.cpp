@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace
 {
@@ -13,6 +14,62 @@ constexpr double levelFloorDb = -150.0;
 constexpr double silentMagnitude = 1e-20;
 // Reductions this small are inaudible and not applied, so quiet passages stay bit-exact.
 constexpr double smallestAppliedReductionDb = 0.001;
+
+/** peak[i] = the largest |x| at i over the channels, 0 when there are none. Up to four channels
+    per pass over contiguous samples, in packed maxima; a NaN sample never wins: max returns its
+    second operand, the running maximum, when either is NaN. */
+void largestOverChannels (const double* const* channels, int numChannels, int numSamples,
+                          double* peak) noexcept
+{
+    if (numChannels == 0)
+        std::fill (peak, peak + numSamples, 0.0);
+
+    const __m128d signBit = _mm_set1_pd (-0.0);
+
+    for (int first = 0; first < numChannels; first += 4)
+    {
+        const int count = std::min (4, numChannels - first);
+        const double* const* x = channels + first;
+        int i = 0;
+
+        for (; i + 2 <= numSamples; i += 2)
+        {
+            __m128d largest = first == 0 ? _mm_setzero_pd() : _mm_loadu_pd (peak + i);
+
+            for (int k = 0; k < count; ++k)
+                largest = _mm_max_pd (_mm_andnot_pd (signBit, _mm_loadu_pd (x[k] + i)), largest);
+
+            _mm_storeu_pd (peak + i, largest);
+        }
+
+        for (; i < numSamples; ++i)
+        {
+            double largest = first == 0 ? 0.0 : peak[i];
+
+            for (int k = 0; k < count; ++k)
+            {
+                const double magnitude = std::abs (x[k][i]);
+                largest = largest < magnitude ? magnitude : largest;
+            }
+
+            peak[i] = largest;
+        }
+    }
+}
+
+/** The buffer's channels that the limiter measures and limits: its loudness channels that the
+    buffer has, at most maxLimitedChannels of them. */
+int limitedChannels (const CeilingLimiter& limiter, int numBufferChannels, int* indices) noexcept
+{
+    int numTaken = 0;
+    const int numCandidates = std::min ((int) limiter.channels.size(), CeilingLimiter::maxLimitedChannels);
+
+    for (int k = 0; k < numCandidates; ++k)
+        if (limiter.channels[(size_t) k] >= 0 && limiter.channels[(size_t) k] < numBufferChannels)
+            indices[numTaken++] = limiter.channels[(size_t) k];
+
+    return numTaken;
+}
 
 template <int W>
 struct LaneType
@@ -70,13 +127,12 @@ __attribute__ ((always_inline)) inline void limit (CeilingLimiter& limiter, juce
         return;
     }
 
+    int taken[CeilingLimiter::maxLimitedChannels];
+    const int numTaken = limitedChannels (limiter, numBufferChannels, taken);
     double* data[CeilingLimiter::maxLimitedChannels];
-    int numTaken = 0;
-    const int numCandidates = std::min ((int) limiter.channels.size(), CeilingLimiter::maxLimitedChannels);
 
-    for (int k = 0; k < numCandidates; ++k)
-        if (limiter.channels[(size_t) k] >= 0 && limiter.channels[(size_t) k] < numBufferChannels)
-            data[numTaken++] = buffer.getWritePointer (limiter.channels[(size_t) k]);
+    for (int k = 0; k < numTaken; ++k)
+        data[k] = buffer.getWritePointer (taken[k]);
 
     double c = limiter.reductionState.empty() ? 0.0 : limiter.reductionState.front();
     double top = (double) limiter.maxReductionDb;
@@ -114,32 +170,12 @@ __attribute__ ((always_inline)) inline void limit (CeilingLimiter& limiter, juce
 
         if (peaks == nullptr)
         {
-            // The peak starts at 0 and a NaN sample never wins the comparison, so peaks are
-            // never NaN; the first channel writes them, the others raise them.
-            if (numTaken == 0)
-                std::fill (ownPeaks, ownPeaks + length, 0.0);
+            const double* from[CeilingLimiter::maxLimitedChannels];
 
             for (int ch = 0; ch < numTaken; ++ch)
-            {
-                const double* x = data[ch] + start;
+                from[ch] = data[ch] + start;
 
-                if (ch == 0)
-                {
-                    for (int i = 0; i < length; ++i)
-                    {
-                        const double magnitude = std::abs (x[i]);
-                        ownPeaks[i] = 0.0 < magnitude ? magnitude : 0.0;
-                    }
-                }
-                else
-                {
-                    for (int i = 0; i < length; ++i)
-                    {
-                        const double magnitude = std::abs (x[i]);
-                        ownPeaks[i] = ownPeaks[i] < magnitude ? magnitude : ownPeaks[i];
-                    }
-                }
-            }
+            largestOverChannels (from, numTaken, length, ownPeaks);
         }
 
         // Peaks are magnitudes already, so their largest magnitude is their largest value.
@@ -334,7 +370,21 @@ void CeilingLimiter::updateBelowKneeMagnitude() noexcept
 void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples, const double* peaks,
                               EnvelopeFollower* alongside, double* envelopes) noexcept
 {
-    (CpuFeatures::hasAvx512f() ? limitAvx512 : limitSse2) (*this, buffer, numSamples, peaks, alongside, envelopes);
+    (CpuFeatures::hasAvx512f() ? limitAvx512 : limitSse2) (*this, buffer, numSamples, peaks, alongside,
+                                                           envelopes);
+}
+
+void CeilingLimiter::measurePeaks (const juce::AudioBuffer<double>& buffer, int numSamples,
+                                   double* peaks) const noexcept
+{
+    int taken[maxLimitedChannels];
+    const int numTaken = limitedChannels (*this, buffer.getNumChannels(), taken);
+    const double* from[maxLimitedChannels];
+
+    for (int k = 0; k < numTaken; ++k)
+        from[k] = buffer.getReadPointer (taken[k]);
+
+    largestOverChannels (from, numTaken, std::min (numSamples, buffer.getNumSamples()), peaks);
 }
 
 void CeilingLimiter::reset() noexcept

@@ -49,6 +49,10 @@ public:
     void process (juce::AudioBuffer<double>& buffer, int numSamples, const double* peaks = nullptr,
                   EnvelopeFollower* alongside = nullptr, double* envelopes = nullptr) noexcept;
 
+    /** peaks[i] = the largest magnitude at sample i over the channels process() limits, 0 when
+        the buffer has none of them: the detector input process() takes, or finds itself. */
+    void measurePeaks (const juce::AudioBuffer<double>& buffer, int numSamples, double* peaks) const noexcept;
+
     void reset() noexcept;
 
     /** At most this many loudness channels are limited; the largest layout has 15. */
