@@ -67,20 +67,11 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     const auto set = getBusCount (true) > 0 ? getChannelLayoutOfBus (true, 0) : juce::AudioChannelSet();
 
     channelLayout = set.isDisabled() ? defaultChannelLayoutInfo (getTotalNumInputChannels())
-                                     : channelLayoutInfoForSet (set);
-
-    // A layout of LFE channels alone would leave nothing to measure or limit.
-    if (channelLayout.loudnessChannels.empty())
-        channelLayout = defaultChannelLayoutInfo (channelLayout.numChannels);
+                                     : measuredChannelLayoutInfo (set);
 
     channelRoleMap = buildChannelRoleMap (set);
 
-    bool beyond51 = false;
-
-    for (int role = ChannelRoleMap::leftSurroundSide; role < ChannelRoleMap::numRoles; ++role)
-        beyond51 = beyond51 || channelRoleMap.has (role);
-
-    hasChannelsBeyond51.store (beyond51, std::memory_order_relaxed);
+    hasChannelsBeyond51.store (channelRoleMap.hasRolesBeyond51(), std::memory_order_relaxed);
 
     // A host that announces no block size still gets a working (if slow) path.
     const int preparedSize = std::max (1, samplesPerBlock);

@@ -30,3 +30,13 @@ ChannelLayoutInfo defaultChannelLayoutInfo (int numChannels)
     info.numLoudnessChannels = info.numChannels;
     return info;
 }
+
+ChannelLayoutInfo measuredChannelLayoutInfo (const juce::AudioChannelSet& set)
+{
+    auto info = channelLayoutInfoForSet (set);
+
+    if (info.loudnessChannels.empty())
+        info = defaultChannelLayoutInfo (info.numChannels);
+
+    return info;
+}

@@ -20,3 +20,8 @@ ChannelLayoutInfo channelLayoutInfoForSet (const juce::AudioChannelSet& set);
 
 /** Every channel counts for loudness, none is LFE; a negative count gives an empty layout. */
 ChannelLayoutInfo defaultChannelLayoutInfo (int numChannels);
+
+/** The channel set as the processor measures and limits it: like channelLayoutInfoForSet, but
+    a set of LFE channels alone, which would leave nothing to measure or limit, counts every
+    channel for loudness. */
+ChannelLayoutInfo measuredChannelLayoutInfo (const juce::AudioChannelSet& set);

@@ -51,13 +51,7 @@ ChannelRoleMap buildChannelRoleMap (const juce::AudioChannelSet& set)
 
 bool layoutHasChannelsBeyond51 (const juce::AudioChannelSet& set)
 {
-    const auto map = buildChannelRoleMap (set);
-
-    for (int role = ChannelRoleMap::leftSurroundSide; role < ChannelRoleMap::numRoles; ++role)
-        if (map.has (role))
-            return true;
-
-    return false;
+    return buildChannelRoleMap (set).hasRolesBeyond51();
 }
 
 void foldDownTo51 (const juce::AudioBuffer<double>& source, juce::AudioBuffer<double>& destination,

@@ -37,6 +37,16 @@ struct ChannelRoleMap
     int operator[] (int role) const { return channelOfRole[(size_t) role]; }
     bool has (int role) const { return channelOfRole[(size_t) role] >= 0; }
 
+    /** True when a channel takes a role that 5.1 does not have. */
+    bool hasRolesBeyond51() const
+    {
+        for (int role = leftSurroundSide; role < numRoles; ++role)
+            if (has (role))
+                return true;
+
+        return false;
+    }
+
     std::array<int, numRoles> channelOfRole;
 };
 
