@@ -75,9 +75,7 @@ void ABSlotStore::restoreFromTree (const juce::ValueTree& abSlots)
     // The live state never holds an ABSlots child, so a snapshot must not either: a
     // hand-made blob could nest one, and loading that slot would carry it into the live state.
     for (auto* slot : { &slotA, &slotB })
-        for (auto nested = slot->getChildWithName (treeType); nested.isValid();
-             nested = slot->getChildWithName (treeType))
-            slot->removeChild (nested, nullptr);
+        StateSanitiser::removeChildrenOfType (*slot, treeType);
 
     currentSlotIsA = abSlots.getProperty (currentSlotProperty, true);
 }

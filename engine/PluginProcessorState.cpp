@@ -5,19 +5,10 @@
 
 namespace
 {
-const juce::Identifier idProperty{ "id" };
-const juce::Identifier valueProperty{ "value" };
-
-void removeChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type)
-{
-    for (auto child = tree.getChildWithName (type); child.isValid(); child = tree.getChildWithName (type))
-        tree.removeChild (child, nullptr);
-}
-
 bool isExtraEntryFor (const juce::ValueTree& child, const juce::String& key)
 {
     return child.getType().toString().equalsIgnoreCase (ProductStrings::extraTag) &&
-           child.getProperty (idProperty).toString().equalsIgnoreCase (key);
+           child.getProperty (StateSanitiser::idProperty).toString().equalsIgnoreCase (key);
 }
 } // namespace
 
@@ -25,7 +16,7 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto copy = valueTreeState.copyState();
     forceMatchOffInTree (copy);
-    removeChildrenOfType (copy, ABSlotStore::treeType);
+    StateSanitiser::removeChildrenOfType (copy, ABSlotStore::treeType);
 
     auto slots = abSlots.createTree();
 
@@ -72,7 +63,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
             StateSanitiser::sanitiseParameterValues (snapshot, valueTreeState);
 
         abSlots.restoreFromTree (slots);
-        removeChildrenOfType (tree, ABSlotStore::treeType);
+        StateSanitiser::removeChildrenOfType (tree, ABSlotStore::treeType);
     }
 
     StateSanitiser::addMissingParameters (tree, valueTreeState);
@@ -81,10 +72,10 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void PluginProcessor::forceMatchOffInTree (juce::ValueTree tree)
 {
-    auto match = tree.getChildWithProperty (idProperty, ParamIDs::match);
+    auto match = tree.getChildWithProperty (StateSanitiser::idProperty, ParamIDs::match);
 
     if (match.isValid())
-        match.setProperty (valueProperty, 0.0, nullptr);
+        match.setProperty (StateSanitiser::valueProperty, 0.0, nullptr);
 }
 
 void PluginProcessor::setExtraValue (const juce::String& key, const juce::var& value)
@@ -97,7 +88,7 @@ void PluginProcessor::setExtraValue (const juce::String& key, const juce::var& v
     {
         if (isExtraEntryFor (child, key))
         {
-            child.setProperty (valueProperty, value, &undoManager);
+            child.setProperty (StateSanitiser::valueProperty, value, &undoManager);
             matched = true;
         }
     }
@@ -106,8 +97,8 @@ void PluginProcessor::setExtraValue (const juce::String& key, const juce::var& v
         return;
 
     juce::ValueTree entry{ juce::Identifier (ProductStrings::extraTag) };
-    entry.setProperty (idProperty, key, &undoManager);
-    entry.setProperty (valueProperty, value, &undoManager);
+    entry.setProperty (StateSanitiser::idProperty, key, &undoManager);
+    entry.setProperty (StateSanitiser::valueProperty, value, &undoManager);
     state.appendChild (entry, &undoManager);
 }
 
@@ -121,7 +112,7 @@ juce::var PluginProcessor::getExtraValue (const juce::String& key) const
 
     for (const auto& child : state)
         if (isExtraEntryFor (child, key))
-            return child.getProperty (valueProperty);
+            return child.getProperty (StateSanitiser::valueProperty);
 
     return missing;
 }

@@ -7,10 +7,17 @@
 #include <cstring>
 #include <optional>
 
+const juce::Identifier StateSanitiser::idProperty{ "id" };
+const juce::Identifier StateSanitiser::valueProperty{ "value" };
+
+void StateSanitiser::removeChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type)
+{
+    for (auto child = tree.getChildWithName (type); child.isValid(); child = tree.getChildWithName (type))
+        tree.removeChild (child, nullptr);
+}
+
 namespace
 {
-const juce::Identifier idProperty{ "id" };
-const juce::Identifier valueProperty{ "value" };
 
 class MarkupScanner
 {

@@ -29,4 +29,11 @@ public:
         without their children in the tree they would be saved without a value and come
         back at their defaults. */
     static void addMissingParameters (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& state);
+
+    /** Removes every child of the given type, however many a hand-made blob put there. */
+    static void removeChildrenOfType (juce::ValueTree& tree, const juce::Identifier& type);
+
+    /** The properties of a PARAM or EXTRA child: its key and its value. */
+    static const juce::Identifier idProperty;
+    static const juce::Identifier valueProperty;
 };
