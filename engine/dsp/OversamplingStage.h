@@ -47,7 +47,6 @@ public:
     void clear() noexcept;
 
     int getNumTaps() const noexcept { return numTaps; }
-    const std::vector<double>& getTaps() const noexcept { return taps; }
 
 private:
     std::vector<double> taps;
