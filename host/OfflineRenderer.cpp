@@ -33,6 +33,22 @@ OfflineRenderer::OfflineRenderer (juce::AudioProcessor& p, Settings s)
 {
 }
 
+OfflineRenderer::Source OfflineRenderer::sourceFor (const juce::AudioBuffer<float>& audio, double sampleRate,
+                                                    const juce::AudioChannelSet& layout)
+{
+    Source source;
+    source.sampleRate = sampleRate;
+    source.numChannels = audio.getNumChannels();
+    source.numFrames = audio.getNumSamples();
+    source.layout = layout;
+    source.read = [&audio] (juce::AudioBuffer<float>& dest, juce::int64 position, int count)
+    {
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            dest.copyFrom (c, 0, audio, c, static_cast<int> (position), count);
+    };
+    return source;
+}
+
 juce::AudioChannelSet OfflineRenderer::applyLayoutFor (juce::AudioProcessor& processor, int numChannels,
                                                        const juce::AudioChannelSet& fileLayout)
 {

@@ -57,6 +57,10 @@ public:
     /** Throws HostError when the processor accepts no layout with the source's channels. */
     Result render (const Source& source, const Sink& sink, Listener* listener = nullptr);
 
+    /** A source that reads from audio in memory, which must outlive it. */
+    static Source sourceFor (const juce::AudioBuffer<float>& audio, double sampleRate,
+                             const juce::AudioChannelSet& layout);
+
     /** Puts the processor on equal input and output layouts for this many channels, trying
         the file's own layout first; returns the set used, throws HostError when none fits. */
     static juce::AudioChannelSet applyLayoutFor (juce::AudioProcessor& processor, int numChannels,

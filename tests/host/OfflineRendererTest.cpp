@@ -104,16 +104,7 @@ juce::AudioBuffer<float> testSignal (int numChannels, int numFrames)
 
 OfflineRenderer::Source sourceOf (const juce::AudioBuffer<float>& audio)
 {
-    OfflineRenderer::Source source;
-    source.numChannels = audio.getNumChannels();
-    source.numFrames = audio.getNumSamples();
-    source.layout = juce::AudioChannelSet::stereo();
-    source.read = [&audio] (juce::AudioBuffer<float>& dest, juce::int64 position, int count)
-    {
-        for (int c = 0; c < audio.getNumChannels(); ++c)
-            dest.copyFrom (c, 0, audio, c, static_cast<int> (position), count);
-    };
-    return source;
+    return OfflineRenderer::sourceFor (audio, 48000.0, juce::AudioChannelSet::stereo());
 }
 
 float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
@@ -179,7 +170,8 @@ TEST (OfflineRendererTest, RefusesAChannelCountThePluginCannotTake)
 {
     DelayProcessor delay (0);
     OfflineRenderer renderer (delay, { 512, false, false });
-    auto source = sourceOf (testSignal (2, 100));
+    const auto signal = testSignal (2, 100);
+    auto source = sourceOf (signal);
     source.numChannels = 6;
     source.layout = juce::AudioChannelSet::create5point1();
     EXPECT_THROW (renderer.render (source, {}), HostError);
