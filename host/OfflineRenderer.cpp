@@ -128,7 +128,7 @@ OfflineRenderer::Result OfflineRenderer::render (const Source& source, const Sin
         const auto blockStarted = juce::Time::getMillisecondCounterHiRes();
 
         if (result.usedDoublePrecision)
-            processBlock (block, doubleBlock);
+            processInDoublePrecision (block, doubleBlock);
         else
             processor.processBlock (block, midi);
 
@@ -158,28 +158,12 @@ OfflineRenderer::Result OfflineRenderer::render (const Source& source, const Sin
     return result;
 }
 
-template <typename Sample>
-void OfflineRenderer::processBlock (juce::AudioBuffer<float>& block, juce::AudioBuffer<Sample>& work)
+void OfflineRenderer::processInDoublePrecision (juce::AudioBuffer<float>& block, juce::AudioBuffer<double>& work)
 {
-    const auto count = block.getNumSamples();
-    work.setSize (block.getNumChannels(), count, false, false, true);
-    for (int c = 0; c < block.getNumChannels(); ++c)
-    {
-        const auto* in = block.getReadPointer (c);
-        auto* out = work.getWritePointer (c);
-        for (int i = 0; i < count; ++i)
-            out[i] = static_cast<Sample> (in[i]);
-    }
-
+    // work was allocated for a whole block, so neither copy reallocates.
+    work.makeCopyOf (block, true);
     processor.processBlock (work, midi);
-
-    for (int c = 0; c < block.getNumChannels(); ++c)
-    {
-        const auto* in = work.getReadPointer (c);
-        auto* out = block.getWritePointer (c);
-        for (int i = 0; i < count; ++i)
-            out[i] = static_cast<float> (in[i]);
-    }
+    block.makeCopyOf (work, true);
 }
 
 void OfflineRenderer::drawProgress (juce::int64 done, juce::int64 total)

@@ -82,8 +82,7 @@ private:
         juce::int64 position = 0;
     };
 
-    template <typename Sample>
-    void processBlock (juce::AudioBuffer<float>& block, juce::AudioBuffer<Sample>& work);
+    void processInDoublePrecision (juce::AudioBuffer<float>& block, juce::AudioBuffer<double>& work);
 
     void drawProgress (juce::int64 done, juce::int64 total);
 
