@@ -304,3 +304,37 @@ TEST (RenderFormatsTest, OutputKeepsTheInputsFormatRateAndDepthUnlessFloatIsAske
     EXPECT_EQ (direct.json()["precision"].toString(), "double");
     EXPECT_EQ (static_cast<double> (direct.json()["sampleRate"]), 44100.0);
 }
+
+TEST (RenderFormatsTest, InputIsReadByItsContentWhateverItsExtension)
+{
+    HostProcess host;
+    const auto flac = host.file ("programme.flac");
+    const auto aiff = host.file ("programme.aiff");
+    ASSERT_EQ (host.run ({ "--write-programme", flac.getFullPathName() }).exitCode, 0);
+    ASSERT_EQ (host.run ({ "--write-programme", aiff.getFullPathName() }).exitCode, 0);
+
+    // Every reader has its go at the same file: a FLAC or AIFF named .wav is only found after
+    // the WAV reader has looked at it and refused.
+    HostProcess::writeWav (host.file ("wav.aif"), testSignal (2, 1000), 44100.0, 16);
+    ASSERT_TRUE (flac.copyFileTo (host.file ("flac.wav")));
+    ASSERT_TRUE (aiff.copyFileTo (host.file ("aiff.wav")));
+
+    struct Case
+    {
+        const char* name;
+        double sampleRate;
+        int frames;
+    };
+    const Case cases[] = { { "wav.aif", 44100.0, 1000 },
+                           { "flac.wav", 48000.0, 576000 },
+                           { "aiff.wav", 48000.0, 576000 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto run = host.run ({ host.file (c.name).getFullPathName(), "--json" });
+        ASSERT_EQ (run.exitCode, 0) << run.err;
+        EXPECT_EQ (static_cast<double> (run.json()["sampleRate"]), c.sampleRate);
+        EXPECT_EQ (static_cast<int> (run.json()["frames"]), c.frames);
+    }
+}
