@@ -197,11 +197,8 @@ void HostApp::applySettings (juce::AudioProcessor& processor, PluginParameters& 
     for (const auto& setting : options.settings)
         parameters.set (setting.parameter, setting.valueText);
 
-    const auto channels =
-        juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
-    juce::AudioBuffer<float> empty (channels, 0);
     juce::MidiBuffer midi;
-    processor.processBlock (empty, midi);
+    OfflineRenderer::processEmptyBlock (processor, midi);
     processor.releaseResources();
 }
 

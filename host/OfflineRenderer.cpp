@@ -68,6 +68,14 @@ juce::AudioChannelSet OfflineRenderer::applyLayoutFor (juce::AudioProcessor& pro
                      juce::String (numChannels) + (numChannels == 1 ? " channel" : " channels"));
 }
 
+void OfflineRenderer::processEmptyBlock (juce::AudioProcessor& processor, juce::MidiBuffer& midi)
+{
+    const auto width =
+        juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> empty (width, 0);
+    processor.processBlock (empty, midi);
+}
+
 OfflineRenderer::Result OfflineRenderer::render (const Source& source, const Sink& sink, Listener* listener)
 {
     Result result;
@@ -87,11 +95,7 @@ OfflineRenderer::Result OfflineRenderer::render (const Source& source, const Sin
 
     // Some wrappers tell their host the latency only from a processed block (an LV2 plug-in
     // writes it to its latency port while it runs), so an empty block comes first.
-    {
-        const auto width = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
-        juce::AudioBuffer<float> empty (width, 0);
-        processor.processBlock (empty, midi);
-    }
+    processEmptyBlock (processor, midi);
 
     result.latencySamples = juce::jmax (0, processor.getLatencySamples());
 
@@ -158,7 +162,8 @@ OfflineRenderer::Result OfflineRenderer::render (const Source& source, const Sin
     return result;
 }
 
-void OfflineRenderer::processInDoublePrecision (juce::AudioBuffer<float>& block, juce::AudioBuffer<double>& work)
+void OfflineRenderer::processInDoublePrecision (juce::AudioBuffer<float>& block,
+                                                juce::AudioBuffer<double>& work)
 {
     // work was allocated for a whole block, so neither copy reallocates.
     work.makeCopyOf (block, true);

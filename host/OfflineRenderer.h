@@ -66,6 +66,10 @@ public:
     static juce::AudioChannelSet applyLayoutFor (juce::AudioProcessor& processor, int numChannels,
                                                  const juce::AudioChannelSet& fileLayout);
 
+    /** Processes a block of no samples, as wide as the processor's wider side: a hosted
+        plug-in exchanges parameter changes and its latency with the host only when it runs. */
+    static void processEmptyBlock (juce::AudioProcessor& processor, juce::MidiBuffer& midi);
+
 private:
     class TransportPlayHead : public juce::AudioPlayHead
     {
