@@ -24,7 +24,8 @@ enum Level
     loud     // a full-scale sine, reduced on every sample
 };
 
-/** Noise plus a few tones, peaking at peakDb; the sine case is a steady full-scale tone. */
+/** Two tones plus noise, scaled for the level (program lifts 200 samples in every 1000 by 1.6,
+    about 4 dB); the loud case is a steady full-scale sine. */
 void fill (juce::AudioBuffer<double>& buffer, Level level, double samplesPerSecond)
 {
     std::mt19937 random (11);

@@ -14,17 +14,9 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileIO::openReader (const juce::Fi
     if (!file.existsAsFile())
         throw HostError ("no such file: " + file.getFullPathName());
 
-    // Ask every reader rather than trusting the extension: a WAV named .aif still opens.
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    for (auto* format : formats)
-    {
-        if (auto stream = file.createInputStream())
-        {
-            reader.reset (format->createReaderFor (stream.release(), true));
-            if (reader != nullptr)
-                break;
-        }
-    }
+    // The stream overload asks every format in turn, rewinding between them, rather than
+    // trusting the extension: a WAV named .aif still opens.
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file.createInputStream()));
 
     if (reader == nullptr || reader->numChannels < 1 || reader->sampleRate <= 0.0)
         throw HostError ("not a readable audio file (WAV, AIFF or FLAC): " + file.getFullPathName());

@@ -113,15 +113,8 @@ void HostApp::renderInto (juce::AudioProcessor& processor, PluginParameters& par
     else
     {
         programme = TestProgramme::generate();
-        source.sampleRate = TestProgramme::sampleRate;
-        source.numChannels = programme.getNumChannels();
-        source.numFrames = programme.getNumSamples();
-        source.layout = juce::AudioChannelSet::stereo();
-        source.read = [&programme] (juce::AudioBuffer<float>& dest, juce::int64 position, int count)
-        {
-            for (int c = 0; c < programme.getNumChannels(); ++c)
-                dest.copyFrom (c, 0, programme, c, static_cast<int> (position), count);
-        };
+        source = OfflineRenderer::sourceFor (programme, TestProgramme::sampleRate,
+                                             juce::AudioChannelSet::stereo());
 
         if (outputFile != juce::File())
             outputFormat = files.formatForFile (outputFile, options.writeFloat);
@@ -204,11 +197,8 @@ void HostApp::applySettings (juce::AudioProcessor& processor, PluginParameters& 
     for (const auto& setting : options.settings)
         parameters.set (setting.parameter, setting.valueText);
 
-    const auto channels =
-        juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
-    juce::AudioBuffer<float> empty (channels, 0);
     juce::MidiBuffer midi;
-    processor.processBlock (empty, midi);
+    OfflineRenderer::processEmptyBlock (processor, midi);
     processor.releaseResources();
 }
 

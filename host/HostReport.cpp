@@ -12,14 +12,6 @@ void HostReport::addTable (const juce::String& key, const juce::String& label,
     entries.add ({ key, label, {}, juce::var (rows), true });
 }
 
-const juce::var* HostReport::find (const juce::String& key) const
-{
-    for (const auto& entry : entries)
-        if (entry.key == key)
-            return &entry.value;
-    return nullptr;
-}
-
 juce::var HostReport::row (std::initializer_list<std::pair<const char*, juce::var>> cells)
 {
     auto object = new juce::DynamicObject();

@@ -15,9 +15,6 @@ public:
         order of the first row's keys. */
     void addTable (const juce::String& key, const juce::String& label, const juce::Array<juce::var>& rows);
 
-    bool isEmpty() const { return entries.isEmpty(); }
-    const juce::var* find (const juce::String& key) const;
-
     juce::String toText() const;
     juce::String toJson() const;
 

@@ -4,6 +4,7 @@
 #include "OfflineRenderer.h"
 
 #include "engine/meters/MeterEngine.h"
+#include "engine/meters/MeterMath.h"
 
 class PluginProcessor;
 
@@ -28,9 +29,10 @@ private:
     /** The readouts after the latest block (the processor forgets them when released). */
     struct Snapshot
     {
-        float momentaryMax = -140.0f, shortTermMax = -140.0f;
-        float integrated = -140.0f, range = 0.0f, inputIntegrated = -140.0f;
-        float truePeak = -140.0f, samplePeak = -140.0f, trimPeak = -140.0f, lfePeak = -140.0f;
+        float momentaryMax = MeterMath::levelFloorDb, shortTermMax = MeterMath::levelFloorDb;
+        float integrated = MeterMath::levelFloorDb, range = 0.0f, inputIntegrated = MeterMath::levelFloorDb;
+        float truePeak = MeterMath::levelFloorDb, samplePeak = MeterMath::levelFloorDb;
+        float trimPeak = MeterMath::levelFloorDb, lfePeak = MeterMath::levelFloorDb;
         float correlation = 1.0f, grMax = 0.0f, matchDifference = 0.0f, peakToLoudness = 0.0f;
     };
 

@@ -33,6 +33,22 @@ OfflineRenderer::OfflineRenderer (juce::AudioProcessor& p, Settings s)
 {
 }
 
+OfflineRenderer::Source OfflineRenderer::sourceFor (const juce::AudioBuffer<float>& audio, double sampleRate,
+                                                    const juce::AudioChannelSet& layout)
+{
+    Source source;
+    source.sampleRate = sampleRate;
+    source.numChannels = audio.getNumChannels();
+    source.numFrames = audio.getNumSamples();
+    source.layout = layout;
+    source.read = [&audio] (juce::AudioBuffer<float>& dest, juce::int64 position, int count)
+    {
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            dest.copyFrom (c, 0, audio, c, static_cast<int> (position), count);
+    };
+    return source;
+}
+
 juce::AudioChannelSet OfflineRenderer::applyLayoutFor (juce::AudioProcessor& processor, int numChannels,
                                                        const juce::AudioChannelSet& fileLayout)
 {
@@ -50,6 +66,14 @@ juce::AudioChannelSet OfflineRenderer::applyLayoutFor (juce::AudioProcessor& pro
 
     throw HostError ("unsupported channel count: the plug-in accepts no layout with " +
                      juce::String (numChannels) + (numChannels == 1 ? " channel" : " channels"));
+}
+
+void OfflineRenderer::processEmptyBlock (juce::AudioProcessor& processor, juce::MidiBuffer& midi)
+{
+    const auto width =
+        juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> empty (width, 0);
+    processor.processBlock (empty, midi);
 }
 
 OfflineRenderer::Result OfflineRenderer::render (const Source& source, const Sink& sink, Listener* listener)
@@ -71,11 +95,7 @@ OfflineRenderer::Result OfflineRenderer::render (const Source& source, const Sin
 
     // Some wrappers tell their host the latency only from a processed block (an LV2 plug-in
     // writes it to its latency port while it runs), so an empty block comes first.
-    {
-        const auto width = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
-        juce::AudioBuffer<float> empty (width, 0);
-        processor.processBlock (empty, midi);
-    }
+    processEmptyBlock (processor, midi);
 
     result.latencySamples = juce::jmax (0, processor.getLatencySamples());
 
@@ -112,7 +132,7 @@ OfflineRenderer::Result OfflineRenderer::render (const Source& source, const Sin
         const auto blockStarted = juce::Time::getMillisecondCounterHiRes();
 
         if (result.usedDoublePrecision)
-            processBlock (block, doubleBlock);
+            processInDoublePrecision (block, doubleBlock);
         else
             processor.processBlock (block, midi);
 
@@ -142,28 +162,13 @@ OfflineRenderer::Result OfflineRenderer::render (const Source& source, const Sin
     return result;
 }
 
-template <typename Sample>
-void OfflineRenderer::processBlock (juce::AudioBuffer<float>& block, juce::AudioBuffer<Sample>& work)
+void OfflineRenderer::processInDoublePrecision (juce::AudioBuffer<float>& block,
+                                                juce::AudioBuffer<double>& work)
 {
-    const auto count = block.getNumSamples();
-    work.setSize (block.getNumChannels(), count, false, false, true);
-    for (int c = 0; c < block.getNumChannels(); ++c)
-    {
-        const auto* in = block.getReadPointer (c);
-        auto* out = work.getWritePointer (c);
-        for (int i = 0; i < count; ++i)
-            out[i] = static_cast<Sample> (in[i]);
-    }
-
+    // work was allocated for a whole block, so neither copy reallocates.
+    work.makeCopyOf (block, true);
     processor.processBlock (work, midi);
-
-    for (int c = 0; c < block.getNumChannels(); ++c)
-    {
-        const auto* in = work.getReadPointer (c);
-        auto* out = block.getWritePointer (c);
-        for (int i = 0; i < count; ++i)
-            out[i] = static_cast<float> (in[i]);
-    }
+    block.makeCopyOf (work, true);
 }
 
 void OfflineRenderer::drawProgress (juce::int64 done, juce::int64 total)

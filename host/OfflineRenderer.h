@@ -57,10 +57,18 @@ public:
     /** Throws HostError when the processor accepts no layout with the source's channels. */
     Result render (const Source& source, const Sink& sink, Listener* listener = nullptr);
 
+    /** A source that reads from audio in memory, which must outlive it. */
+    static Source sourceFor (const juce::AudioBuffer<float>& audio, double sampleRate,
+                             const juce::AudioChannelSet& layout);
+
     /** Puts the processor on equal input and output layouts for this many channels, trying
         the file's own layout first; returns the set used, throws HostError when none fits. */
     static juce::AudioChannelSet applyLayoutFor (juce::AudioProcessor& processor, int numChannels,
                                                  const juce::AudioChannelSet& fileLayout);
+
+    /** Processes a block of no samples, as wide as the processor's wider side: a hosted
+        plug-in exchanges parameter changes and its latency with the host only when it runs. */
+    static void processEmptyBlock (juce::AudioProcessor& processor, juce::MidiBuffer& midi);
 
 private:
     class TransportPlayHead : public juce::AudioPlayHead
@@ -78,8 +86,7 @@ private:
         juce::int64 position = 0;
     };
 
-    template <typename Sample>
-    void processBlock (juce::AudioBuffer<float>& block, juce::AudioBuffer<Sample>& work);
+    void processInDoublePrecision (juce::AudioBuffer<float>& block, juce::AudioBuffer<double>& work);
 
     void drawProgress (juce::int64 done, juce::int64 total);
 

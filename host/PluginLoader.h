@@ -20,10 +20,10 @@ public:
     /** The LV2 plug-in URI read from the bundle's manifest (empty for other formats). */
     juce::String getPluginUri() const { return pluginUri; }
 
+private:
     /** The first plug-in URI declared in an LV2 bundle's manifest.ttl, or empty. */
     static juce::String readLv2PluginUri (const juce::File& bundle);
 
-private:
     std::unique_ptr<juce::AudioProcessor> loadVst3 (const juce::File& bundle, double sampleRate,
                                                     int blockSize);
     std::unique_ptr<juce::AudioProcessor> loadLv2 (const juce::File& bundle, double sampleRate,

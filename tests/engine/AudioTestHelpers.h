@@ -80,5 +80,3 @@ struct ProcessorHarness
     TestPlayHead playHead;
     std::unique_ptr<PluginProcessor> processor;
 };
-
-inline double toDb (double linear) { return linear > 1e-20 ? 20.0 * std::log10 (linear) : -140.0; }

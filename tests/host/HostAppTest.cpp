@@ -17,11 +17,8 @@ juce::var parameterRows (const HostProcess::Run& run)
 
 juce::String textOf (const juce::var& rows, const juce::String& id)
 {
-    if (auto* array = rows.getArray())
-        for (const auto& row : *array)
-            if (row["id"].toString() == id)
-                return row["text"].toString();
-    return "(missing)";
+    const auto row = HostProcess::rowWith (rows, "id", id);
+    return row.isObject() ? row["text"].toString() : "(missing)";
 }
 
 class HostStateTest : public ::testing::TestWithParam<Format>

@@ -39,6 +39,15 @@ HostProcess::~HostProcess()
     folder.deleteRecursively (false);
 }
 
+juce::var HostProcess::rowWith (const juce::var& rows, const juce::String& key, const juce::String& value)
+{
+    if (auto* array = rows.getArray())
+        for (const auto& row : *array)
+            if (row[juce::Identifier (key)].toString() == value)
+                return row;
+    return {};
+}
+
 juce::String HostProcess::nameOf (Format format)
 {
     switch (format)

@@ -44,6 +44,9 @@ public:
         return nameOf (p.param).toStdString();
     }
 
+    /** The first row of a report table whose key holds value, or void when none does. */
+    static juce::var rowWith (const juce::var& rows, const juce::String& key, const juce::String& value);
+
     /** Writes a float or integer WAV of the given samples (for test inputs). */
     static void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
                           int bitsPerSample);

@@ -104,16 +104,7 @@ juce::AudioBuffer<float> testSignal (int numChannels, int numFrames)
 
 OfflineRenderer::Source sourceOf (const juce::AudioBuffer<float>& audio)
 {
-    OfflineRenderer::Source source;
-    source.numChannels = audio.getNumChannels();
-    source.numFrames = audio.getNumSamples();
-    source.layout = juce::AudioChannelSet::stereo();
-    source.read = [&audio] (juce::AudioBuffer<float>& dest, juce::int64 position, int count)
-    {
-        for (int c = 0; c < audio.getNumChannels(); ++c)
-            dest.copyFrom (c, 0, audio, c, static_cast<int> (position), count);
-    };
-    return source;
+    return OfflineRenderer::sourceFor (audio, 48000.0, juce::AudioChannelSet::stereo());
 }
 
 float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
@@ -179,7 +170,8 @@ TEST (OfflineRendererTest, RefusesAChannelCountThePluginCannotTake)
 {
     DelayProcessor delay (0);
     OfflineRenderer renderer (delay, { 512, false, false });
-    auto source = sourceOf (testSignal (2, 100));
+    const auto signal = testSignal (2, 100);
+    auto source = sourceOf (signal);
     source.numChannels = 6;
     source.layout = juce::AudioChannelSet::create5point1();
     EXPECT_THROW (renderer.render (source, {}), HostError);
@@ -311,4 +303,38 @@ TEST (RenderFormatsTest, OutputKeepsTheInputsFormatRateAndDepthUnlessFloatIsAske
     const auto direct = host.run ({ host.file ("short.wav").getFullPathName(), "--double", "--json" });
     EXPECT_EQ (direct.json()["precision"].toString(), "double");
     EXPECT_EQ (static_cast<double> (direct.json()["sampleRate"]), 44100.0);
+}
+
+TEST (RenderFormatsTest, InputIsReadByItsContentWhateverItsExtension)
+{
+    HostProcess host;
+    const auto flac = host.file ("programme.flac");
+    const auto aiff = host.file ("programme.aiff");
+    ASSERT_EQ (host.run ({ "--write-programme", flac.getFullPathName() }).exitCode, 0);
+    ASSERT_EQ (host.run ({ "--write-programme", aiff.getFullPathName() }).exitCode, 0);
+
+    // Every reader has its go at the same file: a FLAC or AIFF named .wav is only found after
+    // the WAV reader has looked at it and refused.
+    HostProcess::writeWav (host.file ("wav.aif"), testSignal (2, 1000), 44100.0, 16);
+    ASSERT_TRUE (flac.copyFileTo (host.file ("flac.wav")));
+    ASSERT_TRUE (aiff.copyFileTo (host.file ("aiff.wav")));
+
+    struct Case
+    {
+        const char* name;
+        double sampleRate;
+        int frames;
+    };
+    const Case cases[] = { { "wav.aif", 44100.0, 1000 },
+                           { "flac.wav", 48000.0, 576000 },
+                           { "aiff.wav", 48000.0, 576000 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto run = host.run ({ host.file (c.name).getFullPathName(), "--json" });
+        ASSERT_EQ (run.exitCode, 0) << run.err;
+        EXPECT_EQ (static_cast<double> (run.json()["sampleRate"]), c.sampleRate);
+        EXPECT_EQ (static_cast<int> (run.json()["frames"]), c.frames);
+    }
 }

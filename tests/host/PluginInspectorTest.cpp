@@ -33,15 +33,6 @@ const ExpectedParameter expectedParameters[] = {
 const juce::StringArray acceptedLayouts{ "mono",  "stereo", "LCR",   "quad",  "5.1",  "7.1",
                                          "5.1.2", "5.1.4",  "7.1.2", "7.1.4", "9.1.6" };
 
-juce::var rowWith (const juce::var& rows, const juce::String& key, const juce::String& value)
-{
-    if (auto* array = rows.getArray())
-        for (const auto& row : *array)
-            if (row[juce::Identifier (key)].toString() == value)
-                return row;
-    return {};
-}
-
 class PluginInspectorTest : public ::testing::TestWithParam<Format>
 {
 protected:
@@ -68,7 +59,7 @@ TEST_P (PluginInspectorTest, LoadsAsT48OskevWithItsNineParametersAtTheirDefaults
     for (const auto& expected : expectedParameters)
     {
         SCOPED_TRACE (expected.id);
-        const auto row = rowWith (parameters, "id", expected.id);
+        const auto row = HostProcess::rowWith (parameters, "id", expected.id);
         ASSERT_TRUE (row.isObject()) << "parameter missing";
         EXPECT_EQ (row["name"].toString(), expected.name);
         EXPECT_NEAR (static_cast<double> (row["defaultValue"]), expected.normalisedDefault, 1e-6);
@@ -115,7 +106,7 @@ TEST_P (PluginInspectorTest, AcceptsEqualLayoutsFromMonoTo916AndRefusesOthers)
     }
 
     for (const auto& name : { "mono in, stereo out", "LCRS", "16 discrete" })
-        EXPECT_TRUE (rowWith (layouts, "layout", name).isObject()) << name << " was not tried";
+        EXPECT_TRUE (HostProcess::rowWith (layouts, "layout", name).isObject()) << name << " was not tried";
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, PluginInspectorTest,

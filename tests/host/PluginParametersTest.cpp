@@ -50,12 +50,10 @@ TEST_P (PluginParametersTest, SetByIdOrNameReadsTheValueThroughTheParametersOwnT
     const auto* rows = parameters.getArray();
     ASSERT_NE (rows, nullptr);
 
-    auto textOf = [rows] (const juce::String& id)
+    auto textOf = [&parameters] (const juce::String& id)
     {
-        for (const auto& row : *rows)
-            if (row["id"].toString() == id)
-                return row["text"].toString();
-        return juce::String ("(missing)");
+        const auto row = HostProcess::rowWith (parameters, "id", id);
+        return row.isObject() ? row["text"].toString() : juce::String ("(missing)");
     };
 
     for (const auto& c : settingCases)

@@ -43,14 +43,7 @@ TEST (MeterEngineConcurrency, MeasuringWhileAnotherThreadReadsAndResets)
                 meters.trimDb = (float) (b % 7) - 3.0f;
 
                 const auto& loudnessBlock = meters.requestedReference51 == 1 ? fold : block;
-                meters.processInputLoudness (loudnessBlock, 512);
-                meters.processInputPeaks (block, 512);
-                meters.processTruePeak (block, 512);
-                meters.processSamplePeaks (block, 512);
-                meters.processTrimPeak (block, 512);
-                meters.processOutputLoudness (loudnessBlock, 512);
-                meters.processFoldDownTruePeak (fold, 512);
-                meters.processCorrelation (block, 512);
+                feedBlock (meters, block, loudnessBlock, &fold, 512);
                 meters.updateGainReductionMeter (1.0f, (float) (b % 5), 512);
                 blocks.fetch_add (1);
             }

@@ -405,14 +405,7 @@ TEST_F (MeterEnginePeaks, NoMeasurementAllocatesAfterPreparation)
             if (b == 94 * 4)
                 meters.setRequestedReference51 (1);
             const auto& loudnessBlock = meters.appliedReference51 == 1 ? fold : block;
-            meters.processInputLoudness (loudnessBlock, 512);
-            meters.processInputPeaks (block, 512);
-            meters.processTruePeak (block, 512);
-            meters.processSamplePeaks (block, 512);
-            meters.processTrimPeak (block, 512);
-            meters.processOutputLoudness (loudnessBlock, 512);
-            meters.processFoldDownTruePeak (fold, 512);
-            meters.processCorrelation (block, 512);
+            feedBlock (meters, block, loudnessBlock, &fold, 512);
             meters.updateGainReductionMeter (1.0f, 0.5f, 512);
         }
         meters.setMatch (1.0f, matchState);

@@ -58,6 +58,24 @@ inline ChannelLayoutInfo layoutFor (const juce::AudioChannelSet& set)
     return channelLayoutInfoForSet (set);
 }
 
+/** One host block through the meters in the order the audio callback calls them: loudness
+    reads loudnessBlock (the 5.1 fold-down when that is the reference), the fold-down true peak
+    runs only when a fold-down is given. */
+inline void feedBlock (MeterEngine& meters, const juce::AudioBuffer<double>& block,
+                       const juce::AudioBuffer<double>& loudnessBlock,
+                       const juce::AudioBuffer<double>* foldDown, int n)
+{
+    meters.processInputLoudness (loudnessBlock, n);
+    meters.processInputPeaks (block, n);
+    meters.processTruePeak (block, n);
+    meters.processSamplePeaks (block, n);
+    meters.processTrimPeak (block, n);
+    meters.processOutputLoudness (loudnessBlock, n);
+    if (foldDown != nullptr)
+        meters.processFoldDownTruePeak (*foldDown, n);
+    meters.processCorrelation (block, n);
+}
+
 /** Feeds a whole signal to a meter in host blocks, in the order of the audio callback, and
     calls onBlock after each host block with the number of samples fed so far. */
 struct Feeder
@@ -73,13 +91,7 @@ struct Feeder
             const int n = std::min (blockSize, total - start);
             juce::AudioBuffer<double> block (const_cast<double* const*> (signal.getArrayOfReadPointers()),
                                              signal.getNumChannels(), start, n);
-            meters.processInputLoudness (block, n);
-            meters.processInputPeaks (block, n);
-            meters.processTruePeak (block, n);
-            meters.processSamplePeaks (block, n);
-            meters.processTrimPeak (block, n);
-            meters.processOutputLoudness (block, n);
-            meters.processCorrelation (block, n);
+            feedBlock (meters, block, block, nullptr, n);
             if (onBlock)
                 onBlock (start + n);
         }
