@@ -24,11 +24,7 @@ void MeterReadouts::renderStarted (double sampleRate, const juce::AudioChannelSe
     if (linked != nullptr)
         return;
 
-    auto info = channelLayoutInfoForSet (layout);
-    if (info.loudnessChannels.empty())
-        info = defaultChannelLayoutInfo (info.numChannels);
-
-    hostMeters.prepareMeters (sampleRate, 8.0 * sampleRate, info, blockSize);
+    hostMeters.prepareMeters (sampleRate, 8.0 * sampleRate, measuredChannelLayoutInfo (layout), blockSize);
     work.setSize (juce::jmax (1, numChannels), blockSize);
 }
 
