@@ -1,7 +1,5 @@
 #include "engine/meters/MeterEngine.h"
 
-#include "engine/meters/MeterMath.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -76,22 +74,16 @@ void MeterEngine::resetMeters()
     clearFilterStates();
     foldDownInterpolator.reset();
     truePeakInterpolator.reset();
-    foldDownTruePeakRaw.store (0.0f, relaxed);
-    foldDownTruePeakDb.store (MeterMath::levelFloorDb, relaxed);
-
-    clearLoudnessBlocks();
-    clearGatedBlocks();
-    lraBlockCounter = 0;
 
     grFastHeld = 0.0f;
     grHoldCounter = 0;
     grSlowDb.store (0.0f, relaxed);
     grFastDb.store (0.0f, relaxed);
 
-    storeFloors (requestTruePeak | requestOverFlag | requestSamplePeak | requestLfePeak | requestTrimPeak |
-                 requestInputPeakLeft | requestInputPeakRight | requestGainReductionMax |
-                 requestIntegratedLoudness | requestLoudnessRange | requestLoudnessBlocks);
-    clearShortTermHistory();
+    carryOutResets (requestTruePeak | requestOverFlag | requestSamplePeak | requestLfePeak | requestTrimPeak |
+                    requestFoldDownTruePeak | requestInputPeakLeft | requestInputPeakRight |
+                    requestGainReductionMax | requestIntegratedLoudness | requestLoudnessRange |
+                    requestLoudnessBlocks);
 
     std::fill (correlationLeft.begin(), correlationLeft.end(), 0.0);
     std::fill (correlationRight.begin(), correlationRight.end(), 0.0);

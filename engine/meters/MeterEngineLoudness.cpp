@@ -167,13 +167,7 @@ void MeterEngine::applyReferenceChange() noexcept
     appliedReference51 = requestedReference51;
 
     clearFilterStates();
-    clearLoudnessBlocks();
-    lraBlockCounter = 0;
-    clearGatedBlocks();
-    outputMomentary.store (MeterMath::levelFloorDb, relaxed);
-    outputShortTerm.store (MeterMath::levelFloorDb, relaxed);
-    loudnessRangeLu.store (0.0f, relaxed);
-    clearShortTermHistory();
+    carryOutResets (requestIntegratedLoudness | requestLoudnessRange | requestLoudnessBlocks);
     resetMatchGains();
     matchOffRequest.store (true, relaxed);
     foldDownInterpolator.reset();

@@ -105,8 +105,11 @@ void MeterEngine::servicePendingResets() noexcept
     if (pendingResets.load (relaxed) == 0)
         return;
 
-    const std::uint32_t requests = pendingResets.exchange (0, std::memory_order_acquire);
+    carryOutResets (pendingResets.exchange (0, std::memory_order_acquire));
+}
 
+void MeterEngine::carryOutResets (std::uint32_t requests) noexcept
+{
     if ((requests & requestIntegratedLoudness) != 0)
         clearGatedBlocks();
 
@@ -119,8 +122,8 @@ void MeterEngine::servicePendingResets() noexcept
     if ((requests & requestLoudnessBlocks) != 0)
         clearLoudnessBlocks();
 
-    // Again now: a measurement that was running while the reset came may have stored its
-    // value over the floor.
+    // A request raised on another thread stored its floors already; again now, because a
+    // measurement that was running meanwhile may have stored its value over them.
     storeFloors (requests);
 }
 
