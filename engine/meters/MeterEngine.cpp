@@ -8,18 +8,6 @@ namespace
 constexpr auto relaxed = std::memory_order_relaxed;
 constexpr int foldDownChannels = 6;
 constexpr int foldDownLoudnessChannels = 5;
-
-void rebuildFilters (std::vector<std::unique_ptr<KWeightingFilter>>& bank, int count, double sampleRate)
-{
-    bank.clear();
-    for (int i = 0; i < count; ++i)
-    {
-        auto filter = std::make_unique<KWeightingFilter>();
-        designKWeighting (*filter, sampleRate);
-        bank.push_back (std::move (filter));
-    }
-}
-
 } // namespace
 
 MeterEngine::MeterEngine() = default;
@@ -35,10 +23,10 @@ void MeterEngine::prepareMeters (double newSampleRate, double newOversampledRate
     numLoudnessChannels = std::max (0, (int) loudnessChannels.size());
     lfeChannels = layout.lfeChannels;
 
-    rebuildFilters (outputFilters, numLoudnessChannels, sampleRate);
-    rebuildFilters (inputFilters, numLoudnessChannels, sampleRate);
-    rebuildFilters (outputFoldDownFilters, foldDownLoudnessChannels, sampleRate);
-    rebuildFilters (inputFoldDownFilters, foldDownLoudnessChannels, sampleRate);
+    buildKWeightingBank (outputFilters, numLoudnessChannels, sampleRate);
+    buildKWeightingBank (inputFilters, numLoudnessChannels, sampleRate);
+    buildKWeightingBank (outputFoldDownFilters, foldDownLoudnessChannels, sampleRate);
+    buildKWeightingBank (inputFoldDownFilters, foldDownLoudnessChannels, sampleRate);
 
     const int blockSize = std::max (1, maxBlockSize);
     foldDownInterpolator.prepare (foldDownChannels, blockSize);

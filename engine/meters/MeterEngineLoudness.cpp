@@ -104,39 +104,19 @@ void MeterEngine::measureLoudness (const juce::AudioBuffer<double>& buffer, int 
     }
 
     const int numMeasured = (int) loudnessInputs.size();
-    const double* const* inputs = loudnessInputs.data();
-    KWeightingFilter* const* filters = loudnessFilterSet.data();
 
     double blockSum = output ? outputBlockSum : inputBlockSum;
     int blockCount = output ? outputBlockSampleCount : inputBlockSampleCount;
 
-    // Over short chunks, the filters four channels at a time with their states in registers;
-    // each sample's sum still adds the channels in their order.
     constexpr int chunkSize = 64;
-    constexpr int groupSize = 4;
     double sums[chunkSize];
-    double filtered[groupSize][chunkSize];
-    double* outputs[groupSize] = { filtered[0], filtered[1], filtered[2], filtered[3] };
 
     for (int start = 0; start < numSamples; start += chunkSize)
     {
         const int length = std::min (chunkSize, numSamples - start);
         std::fill (sums, sums + length, 0.0);
-
-        for (int first = 0; first < numMeasured; first += groupSize)
-        {
-            const int count = std::min (groupSize, numMeasured - first);
-            const double* groupInputs[groupSize];
-
-            for (int c = 0; c < count; ++c)
-                groupInputs[c] = inputs[first + c] + start;
-
-            processKWeightingChannels (filters + first, groupInputs, outputs, count, length);
-
-            for (int c = 0; c < count; ++c)
-                for (int i = 0; i < length; ++i)
-                    sums[i] += filtered[c][i] * filtered[c][i];
-        }
+        addKWeightedSquares (loudnessFilterSet.data(), loudnessInputs.data(), numMeasured, start, length,
+                             sums);
 
         for (int i = 0; i < length; ++i)
         {
