@@ -43,6 +43,33 @@ double relativeGatedMeanSquare (const std::vector<double>& blocks, double sum, i
     }
     return gatedCount > 0 ? gatedSum / gatedCount : 0.0;
 }
+
+/** The mean of the newest min(ringCount, maxBlocks) block mean squares of a ring. */
+double ringMeanSquare (const double* ring, int ringIndex, int ringCount, int maxBlocks) noexcept
+{
+    constexpr int ringSize = MeterEngine::ringSize;
+    const int count = std::min (ringCount, maxBlocks);
+    if (count < 1)
+        return 0.0;
+
+    double sum = 0.0;
+    for (int k = 1; k <= count; ++k)
+        sum += ring[(ringIndex - k + ringSize) % ringSize];
+    return sum / count;
+}
+
+/** A gated set's integrated loudness; the floor while it holds no block. */
+void storeIntegrated (const std::vector<double>& blocks, double sum, int count,
+                      std::atomic<float>& integrated) noexcept
+{
+    if (count < 1)
+    {
+        integrated.store (MeterMath::levelFloorDb, relaxed);
+        return;
+    }
+    const double gated = relativeGatedMeanSquare (blocks, sum, count);
+    integrated.store (toReadout (MeterMath::loudnessFromMeanSquare (gated)), relaxed);
+}
 } // namespace
 
 //==================================================================================================
@@ -216,50 +243,22 @@ void MeterEngine::processInputLoudnessBlock (double meanSquare) noexcept
 
 double MeterEngine::outputMeanSquare (int maxBlocks) const noexcept
 {
-    const int count = std::min (outputRingCount, maxBlocks);
-    if (count < 1)
-        return 0.0;
-
-    double sum = 0.0;
-    for (int k = 1; k <= count; ++k)
-        sum += outputBlockRing[(outputRingIndex - k + ringSize) % ringSize];
-    return sum / count;
+    return ringMeanSquare (outputBlockRing, outputRingIndex, outputRingCount, maxBlocks);
 }
 
 double MeterEngine::inputMomentaryMeanSquare() const noexcept
 {
-    const int count = std::min (inputRingCount, 4);
-    if (count < 1)
-        return 0.0;
-
-    double sum = 0.0;
-    for (int k = 1; k <= count; ++k)
-        sum += inputBlockRing[(inputRingIndex - k + ringSize) % ringSize];
-    return sum / count;
+    return ringMeanSquare (inputBlockRing, inputRingIndex, inputRingCount, 4);
 }
 
 void MeterEngine::computeOutputIntegrated() noexcept
 {
-    const int count = outputGatedCount.load (relaxed);
-    if (count < 1)
-    {
-        outputIntegrated.store (MeterMath::levelFloorDb, relaxed);
-        return;
-    }
-    const double gated = relativeGatedMeanSquare (outputGatedBlocks, outputGatedSum, count);
-    outputIntegrated.store (toReadout (MeterMath::loudnessFromMeanSquare (gated)), relaxed);
+    storeIntegrated (outputGatedBlocks, outputGatedSum, outputGatedCount.load (relaxed), outputIntegrated);
 }
 
 void MeterEngine::computeInputIntegrated() noexcept
 {
-    const int count = inputGatedCount.load (relaxed);
-    if (count < 1)
-    {
-        inputIntegrated.store (MeterMath::levelFloorDb, relaxed);
-        return;
-    }
-    const double gated = relativeGatedMeanSquare (inputGatedBlocks, inputGatedSum, count);
-    inputIntegrated.store (toReadout (MeterMath::loudnessFromMeanSquare (gated)), relaxed);
+    storeIntegrated (inputGatedBlocks, inputGatedSum, inputGatedCount.load (relaxed), inputIntegrated);
 }
 
 //==================================================================================================
