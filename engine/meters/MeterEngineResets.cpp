@@ -16,8 +16,7 @@ constexpr auto relaxed = std::memory_order_relaxed;
 void clearFilters (std::vector<std::unique_ptr<KWeightingFilter>>& bank) noexcept
 {
     for (auto& filter : bank)
-        if (filter != nullptr)
-            filter->resetKWeighting();
+        filter->resetKWeighting();
 }
 
 void storeLevelFloor (std::atomic<float>& raw, std::atomic<float>& db) noexcept
