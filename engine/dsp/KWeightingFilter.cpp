@@ -1,5 +1,6 @@
 #include "engine/dsp/KWeightingFilter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -104,6 +105,50 @@ void processKWeightingChannels (KWeightingFilter* const* filters, const double* 
             y[i] = filter.processKWeighting (x[i]);
 
         *filters[ch] = filter;
+    }
+}
+
+void addKWeightedSquares (KWeightingFilter* const* filters, const double* const* inputs, int numChannels,
+                          int startSample, int numSamples, double* sums) noexcept
+{
+    // Over short chunks, the filters four channels at a time with their states in registers.
+    constexpr int chunkSize = 64;
+    constexpr int groupSize = 4;
+    double filtered[groupSize][chunkSize];
+    double* outputs[groupSize] = { filtered[0], filtered[1], filtered[2], filtered[3] };
+
+    for (int chunk = 0; chunk < numSamples; chunk += chunkSize)
+    {
+        const int length = std::min (chunkSize, numSamples - chunk);
+        double* chunkSums = sums + chunk;
+
+        for (int first = 0; first < numChannels; first += groupSize)
+        {
+            const int count = std::min (groupSize, numChannels - first);
+            const double* groupInputs[groupSize];
+
+            for (int c = 0; c < count; ++c)
+                groupInputs[c] = inputs[first + c] + startSample + chunk;
+
+            processKWeightingChannels (filters + first, groupInputs, outputs, count, length);
+
+            for (int c = 0; c < count; ++c)
+                for (int i = 0; i < length; ++i)
+                    chunkSums[i] += filtered[c][i] * filtered[c][i];
+        }
+    }
+}
+
+void buildKWeightingBank (std::vector<std::unique_ptr<KWeightingFilter>>& bank, int count, double sampleRate)
+{
+    bank.clear();
+    bank.reserve ((size_t) std::max (0, count));
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto filter = std::make_unique<KWeightingFilter>();
+        designKWeighting (*filter, sampleRate);
+        bank.push_back (std::move (filter));
     }
 }
 

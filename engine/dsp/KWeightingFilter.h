@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 /** The K-weighting of ITU-R BS.1770 for one channel: a high shelf followed by a high-pass,
     two biquads in transposed direct form II, in double precision. A filter that was never
     designed holds zeros and outputs zeros.
@@ -42,6 +45,15 @@ struct KWeightingFilter
     not overlap the inputs of other channels. */
 void processKWeightingChannels (KWeightingFilter* const* filters, const double* const* inputs,
                                 double* const* outputs, int numChannels, int numSamples) noexcept;
+
+/** Adds to sums[i], i < numSamples, the squares of the K-weighted channels at sample
+    startSample + i of their inputs, each sample's channels in their order, exactly as filtering
+    sample by sample would. Adds to what sums holds. */
+void addKWeightedSquares (KWeightingFilter* const* filters, const double* const* inputs, int numChannels,
+                          int startSample, int numSamples, double* sums) noexcept;
+
+/** Replaces the bank by count filters designed for the sample rate. */
+void buildKWeightingBank (std::vector<std::unique_ptr<KWeightingFilter>>& bank, int count, double sampleRate);
 
 /** Designs both sections for the sample rate and clears the state. At 48 kHz the result is
     BS.1770's published coefficient set; other rates use the bilinear transform of the same

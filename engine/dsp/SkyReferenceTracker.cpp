@@ -17,15 +17,11 @@ void SkyReferenceTracker::prepare (double rate, const ChannelLayoutInfo& layout)
     sampleRate = rate;
     channels = layout.loudnessChannels;
 
-    filters.clear();
-    filters.reserve (channels.size());
-
-    for (size_t i = 0; i < channels.size(); ++i)
-    {
-        auto filter = std::make_unique<KWeightingFilter>();
-        designKWeighting (*filter, sampleRate);
-        filters.push_back (std::move (filter));
-    }
+    buildKWeightingBank (filters, (int) channels.size(), sampleRate);
+    measuredFilters.clear();
+    measuredFilters.reserve (channels.size());
+    measuredInputs.clear();
+    measuredInputs.reserve (channels.size());
 
     channelWeight = channels.empty() ? 0.0 : 1.0 / (double) channels.size();
 
@@ -63,14 +59,24 @@ void SkyReferenceTracker::process (const juce::AudioBuffer<double>& buffer, int 
     double weighted = weightedMeanSquare;
     double raw = fastMeanSquare;
 
-    // Over short chunks, the filters four channels at a time with their states in registers.
-    // The per-sample sums still add the channels in their order, exactly as sample by sample.
+    measuredFilters.clear();
+    measuredInputs.clear();
+
+    for (size_t j = 0; j < channels.size(); ++j)
+    {
+        const int index = channels[j];
+
+        if (index >= 0 && index < numBufferChannels && measuredInputs.size() < measuredInputs.capacity())
+        {
+            measuredFilters.push_back (filters[j].get());
+            measuredInputs.push_back (buffer.getReadPointer (index));
+        }
+    }
+
+    const int numMeasured = (int) measuredInputs.size();
     constexpr int chunkSize = 64;
-    constexpr int groupSize = 4;
     double sumWeighted[chunkSize];
     double sumRaw[chunkSize];
-    double filtered[groupSize][chunkSize];
-    double* outputs[groupSize] = { filtered[0], filtered[1], filtered[2], filtered[3] };
 
     for (int start = 0; start < numSamples; start += chunkSize)
     {
@@ -78,38 +84,15 @@ void SkyReferenceTracker::process (const juce::AudioBuffer<double>& buffer, int 
 
         std::fill (sumWeighted, sumWeighted + length, 0.0);
         std::fill (sumRaw, sumRaw + length, 0.0);
+        addKWeightedSquares (measuredFilters.data(), measuredInputs.data(), numMeasured, start, length,
+                             sumWeighted);
 
-        for (size_t j = 0; j < channels.size();)
+        for (const double* input : measuredInputs)
         {
-            KWeightingFilter* group[groupSize];
-            const double* inputs[groupSize];
-            int count = 0;
+            const double* x = input + start;
 
-            for (; j < channels.size() && count < groupSize; ++j)
-            {
-                const int index = channels[j];
-
-                if (index < 0 || index >= numBufferChannels)
-                    continue;
-
-                group[count] = filters[j].get();
-                inputs[count] = buffer.getReadPointer (index) + start;
-                ++count;
-            }
-
-            processKWeightingChannels (group, inputs, outputs, count, length);
-
-            for (int c = 0; c < count; ++c)
-            {
-                const double* x = inputs[c];
-                const double* y = filtered[c];
-
-                for (int i = 0; i < length; ++i)
-                {
-                    sumWeighted[i] += y[i] * y[i];
-                    sumRaw[i] += x[i] * x[i];
-                }
-            }
+            for (int i = 0; i < length; ++i)
+                sumRaw[i] += x[i] * x[i];
         }
 
         for (int i = 0; i < length; ++i)

@@ -61,5 +61,9 @@ public:
     double tauRiseCoefficient = 0.0;
 
 private:
+    /** The channels of the block being measured and their filters, sized in prepare. */
+    std::vector<KWeightingFilter*> measuredFilters;
+    std::vector<const double*> measuredInputs;
+
     JUCE_DECLARE_NON_COPYABLE (SkyReferenceTracker)
 };

@@ -1,7 +1,5 @@
 #include "engine/meters/MeterEngine.h"
 
-#include "engine/meters/MeterMath.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -10,18 +8,6 @@ namespace
 constexpr auto relaxed = std::memory_order_relaxed;
 constexpr int foldDownChannels = 6;
 constexpr int foldDownLoudnessChannels = 5;
-
-void rebuildFilters (std::vector<std::unique_ptr<KWeightingFilter>>& bank, int count, double sampleRate)
-{
-    bank.clear();
-    for (int i = 0; i < count; ++i)
-    {
-        auto filter = std::make_unique<KWeightingFilter>();
-        designKWeighting (*filter, sampleRate);
-        bank.push_back (std::move (filter));
-    }
-}
-
 } // namespace
 
 MeterEngine::MeterEngine() = default;
@@ -37,10 +23,10 @@ void MeterEngine::prepareMeters (double newSampleRate, double newOversampledRate
     numLoudnessChannels = std::max (0, (int) loudnessChannels.size());
     lfeChannels = layout.lfeChannels;
 
-    rebuildFilters (outputFilters, numLoudnessChannels, sampleRate);
-    rebuildFilters (inputFilters, numLoudnessChannels, sampleRate);
-    rebuildFilters (outputFoldDownFilters, foldDownLoudnessChannels, sampleRate);
-    rebuildFilters (inputFoldDownFilters, foldDownLoudnessChannels, sampleRate);
+    buildKWeightingBank (outputFilters, numLoudnessChannels, sampleRate);
+    buildKWeightingBank (inputFilters, numLoudnessChannels, sampleRate);
+    buildKWeightingBank (outputFoldDownFilters, foldDownLoudnessChannels, sampleRate);
+    buildKWeightingBank (inputFoldDownFilters, foldDownLoudnessChannels, sampleRate);
 
     const int blockSize = std::max (1, maxBlockSize);
     foldDownInterpolator.prepare (foldDownChannels, blockSize);
@@ -76,22 +62,16 @@ void MeterEngine::resetMeters()
     clearFilterStates();
     foldDownInterpolator.reset();
     truePeakInterpolator.reset();
-    foldDownTruePeakRaw.store (0.0f, relaxed);
-    foldDownTruePeakDb.store (MeterMath::levelFloorDb, relaxed);
-
-    clearLoudnessBlocks();
-    clearGatedBlocks();
-    lraBlockCounter = 0;
 
     grFastHeld = 0.0f;
     grHoldCounter = 0;
     grSlowDb.store (0.0f, relaxed);
     grFastDb.store (0.0f, relaxed);
 
-    storeFloors (requestTruePeak | requestOverFlag | requestSamplePeak | requestLfePeak | requestTrimPeak |
-                 requestInputPeakLeft | requestInputPeakRight | requestGainReductionMax |
-                 requestIntegratedLoudness | requestLoudnessRange | requestLoudnessBlocks);
-    clearShortTermHistory();
+    carryOutResets (requestTruePeak | requestOverFlag | requestSamplePeak | requestLfePeak | requestTrimPeak |
+                    requestFoldDownTruePeak | requestInputPeakLeft | requestInputPeakRight |
+                    requestGainReductionMax | requestIntegratedLoudness | requestLoudnessRange |
+                    requestLoudnessBlocks);
 
     std::fill (correlationLeft.begin(), correlationLeft.end(), 0.0);
     std::fill (correlationRight.begin(), correlationRight.end(), 0.0);

@@ -216,6 +216,8 @@ private:
     void requestReset (std::uint32_t requests) noexcept;
     /** Called first by every measurement: carries out the pending requests. */
     void servicePendingResets() noexcept;
+    /** Clears the audio thread's state that the requests name and stores their floors. */
+    void carryOutResets (std::uint32_t requests) noexcept;
     void storeFloors (std::uint32_t requests) noexcept;
     void clearLoudnessBlocks() noexcept;
     void clearGatedBlocks() noexcept;

@@ -43,6 +43,33 @@ double relativeGatedMeanSquare (const std::vector<double>& blocks, double sum, i
     }
     return gatedCount > 0 ? gatedSum / gatedCount : 0.0;
 }
+
+/** The mean of the newest min(ringCount, maxBlocks) block mean squares of a ring. */
+double ringMeanSquare (const double* ring, int ringIndex, int ringCount, int maxBlocks) noexcept
+{
+    constexpr int ringSize = MeterEngine::ringSize;
+    const int count = std::min (ringCount, maxBlocks);
+    if (count < 1)
+        return 0.0;
+
+    double sum = 0.0;
+    for (int k = 1; k <= count; ++k)
+        sum += ring[(ringIndex - k + ringSize) % ringSize];
+    return sum / count;
+}
+
+/** A gated set's integrated loudness; the floor while it holds no block. */
+void storeIntegrated (const std::vector<double>& blocks, double sum, int count,
+                      std::atomic<float>& integrated) noexcept
+{
+    if (count < 1)
+    {
+        integrated.store (MeterMath::levelFloorDb, relaxed);
+        return;
+    }
+    const double gated = relativeGatedMeanSquare (blocks, sum, count);
+    integrated.store (toReadout (MeterMath::loudnessFromMeanSquare (gated)), relaxed);
+}
 } // namespace
 
 //==================================================================================================
@@ -104,39 +131,19 @@ void MeterEngine::measureLoudness (const juce::AudioBuffer<double>& buffer, int 
     }
 
     const int numMeasured = (int) loudnessInputs.size();
-    const double* const* inputs = loudnessInputs.data();
-    KWeightingFilter* const* filters = loudnessFilterSet.data();
 
     double blockSum = output ? outputBlockSum : inputBlockSum;
     int blockCount = output ? outputBlockSampleCount : inputBlockSampleCount;
 
-    // Over short chunks, the filters four channels at a time with their states in registers;
-    // each sample's sum still adds the channels in their order.
     constexpr int chunkSize = 64;
-    constexpr int groupSize = 4;
     double sums[chunkSize];
-    double filtered[groupSize][chunkSize];
-    double* outputs[groupSize] = { filtered[0], filtered[1], filtered[2], filtered[3] };
 
     for (int start = 0; start < numSamples; start += chunkSize)
     {
         const int length = std::min (chunkSize, numSamples - start);
         std::fill (sums, sums + length, 0.0);
-
-        for (int first = 0; first < numMeasured; first += groupSize)
-        {
-            const int count = std::min (groupSize, numMeasured - first);
-            const double* groupInputs[groupSize];
-
-            for (int c = 0; c < count; ++c)
-                groupInputs[c] = inputs[first + c] + start;
-
-            processKWeightingChannels (filters + first, groupInputs, outputs, count, length);
-
-            for (int c = 0; c < count; ++c)
-                for (int i = 0; i < length; ++i)
-                    sums[i] += filtered[c][i] * filtered[c][i];
-        }
+        addKWeightedSquares (loudnessFilterSet.data(), loudnessInputs.data(), numMeasured, start, length,
+                             sums);
 
         for (int i = 0; i < length; ++i)
         {
@@ -167,13 +174,7 @@ void MeterEngine::applyReferenceChange() noexcept
     appliedReference51 = requestedReference51;
 
     clearFilterStates();
-    clearLoudnessBlocks();
-    lraBlockCounter = 0;
-    clearGatedBlocks();
-    outputMomentary.store (MeterMath::levelFloorDb, relaxed);
-    outputShortTerm.store (MeterMath::levelFloorDb, relaxed);
-    loudnessRangeLu.store (0.0f, relaxed);
-    clearShortTermHistory();
+    carryOutResets (requestIntegratedLoudness | requestLoudnessRange | requestLoudnessBlocks);
     resetMatchGains();
     matchOffRequest.store (true, relaxed);
     foldDownInterpolator.reset();
@@ -242,50 +243,22 @@ void MeterEngine::processInputLoudnessBlock (double meanSquare) noexcept
 
 double MeterEngine::outputMeanSquare (int maxBlocks) const noexcept
 {
-    const int count = std::min (outputRingCount, maxBlocks);
-    if (count < 1)
-        return 0.0;
-
-    double sum = 0.0;
-    for (int k = 1; k <= count; ++k)
-        sum += outputBlockRing[(outputRingIndex - k + ringSize) % ringSize];
-    return sum / count;
+    return ringMeanSquare (outputBlockRing, outputRingIndex, outputRingCount, maxBlocks);
 }
 
 double MeterEngine::inputMomentaryMeanSquare() const noexcept
 {
-    const int count = std::min (inputRingCount, 4);
-    if (count < 1)
-        return 0.0;
-
-    double sum = 0.0;
-    for (int k = 1; k <= count; ++k)
-        sum += inputBlockRing[(inputRingIndex - k + ringSize) % ringSize];
-    return sum / count;
+    return ringMeanSquare (inputBlockRing, inputRingIndex, inputRingCount, 4);
 }
 
 void MeterEngine::computeOutputIntegrated() noexcept
 {
-    const int count = outputGatedCount.load (relaxed);
-    if (count < 1)
-    {
-        outputIntegrated.store (MeterMath::levelFloorDb, relaxed);
-        return;
-    }
-    const double gated = relativeGatedMeanSquare (outputGatedBlocks, outputGatedSum, count);
-    outputIntegrated.store (toReadout (MeterMath::loudnessFromMeanSquare (gated)), relaxed);
+    storeIntegrated (outputGatedBlocks, outputGatedSum, outputGatedCount.load (relaxed), outputIntegrated);
 }
 
 void MeterEngine::computeInputIntegrated() noexcept
 {
-    const int count = inputGatedCount.load (relaxed);
-    if (count < 1)
-    {
-        inputIntegrated.store (MeterMath::levelFloorDb, relaxed);
-        return;
-    }
-    const double gated = relativeGatedMeanSquare (inputGatedBlocks, inputGatedSum, count);
-    inputIntegrated.store (toReadout (MeterMath::loudnessFromMeanSquare (gated)), relaxed);
+    storeIntegrated (inputGatedBlocks, inputGatedSum, inputGatedCount.load (relaxed), inputIntegrated);
 }
 
 //==================================================================================================

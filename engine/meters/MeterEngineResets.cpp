@@ -16,8 +16,13 @@ constexpr auto relaxed = std::memory_order_relaxed;
 void clearFilters (std::vector<std::unique_ptr<KWeightingFilter>>& bank) noexcept
 {
     for (auto& filter : bank)
-        if (filter != nullptr)
-            filter->resetKWeighting();
+        filter->resetKWeighting();
+}
+
+void storeLevelFloor (std::atomic<float>& raw, std::atomic<float>& db) noexcept
+{
+    raw.store (0.0f, relaxed);
+    db.store (MeterMath::levelFloorDb, relaxed);
 }
 } // namespace
 
@@ -105,8 +110,11 @@ void MeterEngine::servicePendingResets() noexcept
     if (pendingResets.load (relaxed) == 0)
         return;
 
-    const std::uint32_t requests = pendingResets.exchange (0, std::memory_order_acquire);
+    carryOutResets (pendingResets.exchange (0, std::memory_order_acquire));
+}
 
+void MeterEngine::carryOutResets (std::uint32_t requests) noexcept
+{
     if ((requests & requestIntegratedLoudness) != 0)
         clearGatedBlocks();
 
@@ -119,61 +127,45 @@ void MeterEngine::servicePendingResets() noexcept
     if ((requests & requestLoudnessBlocks) != 0)
         clearLoudnessBlocks();
 
-    // Again now: a measurement that was running while the reset came may have stored its
-    // value over the floor.
+    // A request raised on another thread stored its floors already; again now, because a
+    // measurement that was running meanwhile may have stored its value over them.
     storeFloors (requests);
 }
 
 void MeterEngine::storeFloors (std::uint32_t requests) noexcept
 {
     constexpr float floorDb = MeterMath::levelFloorDb;
+    const auto requested = [requests] (std::uint32_t request) { return (requests & request) != 0; };
 
-    if ((requests & requestTruePeak) != 0)
+    if (requested (requestTruePeak))
     {
         truePeakRaw.store (0.0f, relaxed);
-        truePeakTrimRaw.store (0.0f, relaxed);
-        truePeakDb.store (floorDb, relaxed);
+        storeLevelFloor (truePeakTrimRaw, truePeakDb);
     }
-    if ((requests & requestOverFlag) != 0)
+    if (requested (requestOverFlag))
         overFlag.store (false, relaxed);
-    if ((requests & requestSamplePeak) != 0)
-    {
-        samplePeakRaw.store (0.0f, relaxed);
-        samplePeakDb.store (floorDb, relaxed);
-    }
-    if ((requests & requestLfePeak) != 0)
-    {
-        lfePeakRaw.store (0.0f, relaxed);
-        lfePeakDb.store (floorDb, relaxed);
-    }
-    if ((requests & requestTrimPeak) != 0)
-    {
-        trimPeakRaw.store (0.0f, relaxed);
-        trimPeakDb.store (floorDb, relaxed);
-    }
-    if ((requests & requestFoldDownTruePeak) != 0)
-    {
-        foldDownTruePeakRaw.store (0.0f, relaxed);
-        foldDownTruePeakDb.store (floorDb, relaxed);
-    }
-    for (int side = 0; side < 2; ++side)
-    {
-        if ((requests & (side == 0 ? requestInputPeakLeft : requestInputPeakRight)) != 0)
-        {
-            inputPeakRaw[side].store (0.0f, relaxed);
-            inputPeakHoldDb[side].store (floorDb, relaxed);
-        }
-    }
-    if ((requests & requestGainReductionMax) != 0)
+    if (requested (requestSamplePeak))
+        storeLevelFloor (samplePeakRaw, samplePeakDb);
+    if (requested (requestLfePeak))
+        storeLevelFloor (lfePeakRaw, lfePeakDb);
+    if (requested (requestTrimPeak))
+        storeLevelFloor (trimPeakRaw, trimPeakDb);
+    if (requested (requestFoldDownTruePeak))
+        storeLevelFloor (foldDownTruePeakRaw, foldDownTruePeakDb);
+    if (requested (requestInputPeakLeft))
+        storeLevelFloor (inputPeakRaw[0], inputPeakHoldDb[0]);
+    if (requested (requestInputPeakRight))
+        storeLevelFloor (inputPeakRaw[1], inputPeakHoldDb[1]);
+    if (requested (requestGainReductionMax))
         grMaxDb.store (0.0f, relaxed);
-    if ((requests & requestIntegratedLoudness) != 0)
+    if (requested (requestIntegratedLoudness))
     {
         outputIntegrated.store (floorDb, relaxed);
         inputIntegrated.store (floorDb, relaxed);
     }
-    if ((requests & requestLoudnessRange) != 0)
+    if (requested (requestLoudnessRange))
         loudnessRangeLu.store (0.0f, relaxed);
-    if ((requests & requestLoudnessBlocks) != 0)
+    if (requested (requestLoudnessBlocks))
     {
         outputMomentary.store (floorDb, relaxed);
         outputShortTerm.store (floorDb, relaxed);

@@ -44,11 +44,6 @@ public:
     /** Clears every channel's history. */
     void reset() noexcept;
 
-    int getNumChannels() const noexcept { return numChannels; }
-
-    /** Input samples between an input sample and the phase-0 output that returns it. */
-    static constexpr int delaySamples = tapsPerPhase / 2;
-
 private:
     static constexpr int historyLength = tapsPerPhase - 1;
 
