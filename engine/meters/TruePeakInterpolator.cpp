@@ -249,7 +249,7 @@ TruePeakInterpolator::TruePeakInterpolator (Kernel kernel)
     }
 
     // Phase p after the newest input x[n] is sum_k h_p[k] x[n - k], h_p[k] = prototype[16 k + p]:
-    // the reconstructed signal p / 16 of a sample after x[n - delaySamples]. Each phase is
+    // the reconstructed signal p / 16 of a sample after x[n - tapsPerPhase / 2]. Each phase is
     // normalised to unit gain at DC so that a constant reads exactly its value; phase 16 - p
     // uses h_p reversed, which the symmetric prototype makes the same filter.
     for (int p = 1; p <= numPairs; ++p)
