@@ -32,6 +32,13 @@ bool parseFinite (const juce::String& text, double& result)
     result = value;
     return true;
 }
+
+// A float widened to double writes as 0.300000011920929; a millionth is far below what any
+// control shows, and the file then reads 0.3.
+double forStorage (float value)
+{
+    return std::round ((double) value * 1.0e6) / 1.0e6;
+}
 } // namespace
 
 juce::PropertiesFile::Options UserPreferences::makeOptions()
@@ -98,7 +105,7 @@ void UserPreferences::setIntensityOffset (float offset)
     if (std::isnan (offset))
         return;
 
-    file->setValue (intensityOffsetKey, (double) juce::jlimit (-1.0f, 1.0f, offset));
+    file->setValue (intensityOffsetKey, forStorage (juce::jlimit (-1.0f, 1.0f, offset)));
     save();
 }
 
@@ -112,7 +119,7 @@ void UserPreferences::setSkyTau (float seconds)
     if (std::isnan (seconds))
         return;
 
-    file->setValue (skyTauKey, (double) juce::jlimit (0.3f, 3.0f, seconds));
+    file->setValue (skyTauKey, forStorage (juce::jlimit (0.3f, 3.0f, seconds)));
     save();
 }
 

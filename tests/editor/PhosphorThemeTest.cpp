@@ -1,6 +1,7 @@
 #include "editor/PhosphorTheme.h"
 
 #include "FontData.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,23 @@ TEST (PhosphorTheme, ColourAtFollowsEachLookAndOffset)
         theme.setIntensityOffset (c.offset);
         EXPECT_EQ (theme.colourAt (c.level).getARGB(), c.expected) << describe (c);
     }
+}
+
+TEST (PhosphorTheme, ColourAtAllocatesNothing)
+{
+    if (!AllocationCounter::isAvailable())
+        GTEST_SKIP() << "no allocation counter in this build";
+
+    PhosphorTheme theme;
+    theme.setIntensityOffset (0.4f);
+    juce::uint32 sum = 0;
+
+    const AllocationCounter counter;
+    for (int i = 0; i < 1000; ++i)
+        sum += theme.colourAt ((float) i * 0.002f - 0.5f).getARGB();
+
+    EXPECT_EQ (counter.count(), 0);
+    EXPECT_NE (sum, 0u);
 }
 
 TEST (PhosphorTheme, FontOfSizeScalesPerLook)

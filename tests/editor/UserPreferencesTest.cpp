@@ -71,11 +71,12 @@ TEST_F (UserPreferencesTest, EverySetterClampsAndHasWrittenTheFileWhenItReturns)
         bool skyTau;
         float given;
         float stored;
+        const char* text; // as the file holds it
     };
 
     const Case cases[] = {
-        { true, 5.0f, 3.0f },    { true, 0.1f, 0.3f },  { true, 1.7f, 1.7f },
-        { false, -2.0f, -1.0f }, { false, 2.0f, 1.0f }, { false, -0.25f, -0.25f },
+        { true, 5.0f, 3.0f, "3.0" },     { true, 0.1f, 0.3f, "0.3" },  { true, 1.7f, 1.7f, "1.7" },
+        { false, -2.0f, -1.0f, "-1.0" }, { false, 2.0f, 1.0f, "1.0" }, { false, -0.25f, -0.25f, "-0.25" },
     };
 
     UserPreferences preferences;
@@ -88,7 +89,7 @@ TEST_F (UserPreferencesTest, EverySetterClampsAndHasWrittenTheFileWhenItReturns)
             preferences.setIntensityOffset (c.given);
 
         const auto key = c.skyTau ? "skyTau" : "intensityOffset";
-        EXPECT_NEAR (storedValue (key).getFloatValue(), c.stored, 1.0e-6f) << key << " " << c.given;
+        EXPECT_EQ (storedValue (key), c.text) << key << " " << c.given;
 
         UserPreferences reopened;
         EXPECT_NEAR (c.skyTau ? reopened.getSkyTau() : reopened.getIntensityOffset(), c.stored, 1.0e-6f);
