@@ -3,6 +3,7 @@
 #include "platform/FreedesktopTrash.h"
 #include "platform/PlatformFolders.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
