@@ -2,6 +2,8 @@
 
 #include "HostError.h"
 
+#include <FLAC/stream_decoder.h>
+
 namespace
 {
 juce::String fourCharacters (juce::InputStream& in)
@@ -99,6 +101,49 @@ juce::String describeUnreadable (const juce::File& file)
     return "not a readable audio file (WAV, AIFF or FLAC): " + path;
 }
 
+/** How many of the frames a FLAC file's stream info claims the file holds. libFLAC seeks by
+    the frame headers it finds in the file, so no sample past a cut can be reached; a binary
+    search over seeks finds the last one that can. */
+juce::int64 flacFramesPresent (const juce::File& file, juce::int64 claimed)
+{
+    const std::unique_ptr<FLAC__StreamDecoder, void (*) (FLAC__StreamDecoder*)> decoder (
+        FLAC__stream_decoder_new(), &FLAC__stream_decoder_delete);
+    if (decoder == nullptr)
+        return claimed;
+
+    const auto ignoreAudio = [] (const FLAC__StreamDecoder*, const FLAC__Frame*, const FLAC__int32* const*,
+                                 void*) { return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE; };
+    const auto ignoreErrors = [] (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {};
+    auto* d = decoder.get();
+    if (FLAC__stream_decoder_init_file (d, file.getFullPathName().toRawUTF8(), ignoreAudio, nullptr,
+                                        ignoreErrors, nullptr) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
+        return claimed;
+    if (!FLAC__stream_decoder_process_until_end_of_metadata (d))
+        return 0; // cut off inside its metadata, before any audio
+
+    const auto reaches = [d] (juce::int64 sample)
+    {
+        if (FLAC__stream_decoder_seek_absolute (d, static_cast<FLAC__uint64> (sample)))
+            return true;
+        if (FLAC__stream_decoder_get_state (d) == FLAC__STREAM_DECODER_SEEK_ERROR)
+            FLAC__stream_decoder_flush (d);
+        return false;
+    };
+
+    if (reaches (claimed - 1))
+        return claimed;
+    if (!reaches (0))
+        return 0;
+
+    juce::int64 reached = 0, missing = claimed - 1;
+    while (missing - reached > 1)
+    {
+        const auto middle = reached + (missing - reached) / 2;
+        (reaches (middle) ? reached : missing) = middle;
+    }
+    return reached + 1;
+}
+
 juce::String samplesText (const juce::String& formatName, int bits, bool isFloat)
 {
     return formatName.upToFirstOccurrenceOf (" file", false, false) + ", " + juce::String (bits) + "-bit " +
@@ -145,21 +190,26 @@ void AudioFileIO::checkFramesPresent (const juce::AudioFormatReader& reader, con
 {
     // JUCE's readers fill whatever the file lacks with silence, so a cut-off file or a lying
     // header would render as a success. A memory-mapped reader maps no further than the file
-    // goes, which tells how many whole frames are really there. FLAC has no such reader.
+    // goes, which tells how many whole frames are really there; FLAC has none, and libFLAC
+    // is asked instead.
     const auto claimed = reader.lengthInSamples;
     auto* format = formatNamed (reader.getFormatName());
     if (claimed <= 0 || format == nullptr)
         return;
 
-    std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (format->createMemoryMappedReader (file));
-    if (mapped == nullptr)
-        return;
-
     juce::int64 present = claimed;
-    if (mapped->mapEntireFile())
-        present = mapped->getMappedSection().getEnd();
-    else if (file.getSize() < claimed * reader.numChannels * reader.bitsPerSample / 8)
-        present = 0; // nothing of the data is in the file at all, so nothing could be mapped
+    if (format->getFormatName() == juce::FlacAudioFormat().getFormatName())
+    {
+        present = flacFramesPresent (file, claimed);
+    }
+    else if (std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped{
+                 format->createMemoryMappedReader (file) })
+    {
+        if (mapped->mapEntireFile())
+            present = mapped->getMappedSection().getEnd();
+        else if (file.getSize() < claimed * reader.numChannels * reader.bitsPerSample / 8)
+            present = 0; // nothing of the data is in the file at all, so nothing could be mapped
+    }
 
     if (present < claimed)
         throw HostError (file.getFullPathName() + " is cut short: its header claims " +

@@ -248,11 +248,11 @@ void HostApp::renderInto (juce::AudioProcessor& processor, PluginParameters& par
     meters.addTo (report);
 }
 
-void HostApp::serveMatchSwitchOff (juce::AudioProcessor& processor, PluginParameters& parameters)
+bool HostApp::serveMatchSwitchOff (juce::AudioProcessor& processor, PluginParameters& parameters)
 {
     auto* match = parameters.find (ParamIDs::match);
     if (match == nullptr || match->getValue() <= 0.5f)
-        return;
+        return false;
 
     // Match learns its gains from the integrated loudness of input and output at the moment
     // it is switched on. Switched on here, before any audio, it finds none and switches
@@ -261,12 +261,13 @@ void HostApp::serveMatchSwitchOff (juce::AudioProcessor& processor, PluginParame
     // follows the same rule. The host does what the editor would.
     if (auto* linked = dynamic_cast<PluginProcessor*> (&processor))
         if (!linked->meters.matchOffRequest.exchange (false))
-            return;
+            return false;
 
     parameters.set (ParamIDs::match, "OFF");
     report.add ("matchSwitchedOff", "Match",
                 "switched itself off: there was no integrated loudness of input and output to match "
                 "when it was switched on");
+    return true;
 }
 
 void HostApp::applySettings (juce::AudioProcessor& processor, PluginParameters& parameters)
@@ -289,9 +290,10 @@ void HostApp::applySettings (juce::AudioProcessor& processor, PluginParameters& 
     juce::MidiBuffer midi;
     OfflineRenderer::processEmptyBlock (processor, midi);
 
-    // Before the release, which starts the meters afresh and forgets their requests.
-    serveMatchSwitchOff (processor, parameters);
-    OfflineRenderer::processEmptyBlock (processor, midi);
+    // Before the release, which starts the meters afresh and forgets their requests; the
+    // switch-off reaches a hosted plug-in with another block.
+    if (serveMatchSwitchOff (processor, parameters))
+        OfflineRenderer::processEmptyBlock (processor, midi);
     processor.releaseResources();
 }
 

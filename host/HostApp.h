@@ -19,7 +19,8 @@ private:
     void writeProgramme();
     void renderInto (juce::AudioProcessor& processor, PluginParameters& parameters);
     void applySettings (juce::AudioProcessor& processor, PluginParameters& parameters);
-    void serveMatchSwitchOff (juce::AudioProcessor& processor, PluginParameters& parameters);
+    /** Switches Match off where it switched itself off, as the editor does; true when it did. */
+    bool serveMatchSwitchOff (juce::AudioProcessor& processor, PluginParameters& parameters);
     /** Throws "state not applied" with the reason where the host can tell it. */
     static void loadState (juce::AudioProcessor& processor, const juce::File& file,
                            const juce::String& formatName);

@@ -146,8 +146,17 @@ std::optional<float> PluginParameters::valueFor (const juce::AudioProcessorParam
     if (!words.isEmpty())
     {
         for (int step = 0; step < words.size(); ++step)
-            if (words[step].equalsIgnoreCase (text.trim()))
-                return static_cast<float> (step) / static_cast<float> (words.size() - 1);
+        {
+            if (!words[step].equalsIgnoreCase (text.trim()))
+                continue;
+
+            // The parameter's own conversion where it reads its word back (JUCE's LV2 host
+            // knows its labels in one letter case only, and falls back to the default).
+            const auto converted = parameter.getValueForText (text.trim());
+            if (parameter.getText (converted, 128).trim().equalsIgnoreCase (words[step]))
+                return converted;
+            return static_cast<float> (step) / static_cast<float> (words.size() - 1);
+        }
 
         if (words.size() == 2 && split.has_value() && split->second.isEmpty() &&
             (split->first == 0.0 || split->first == 1.0))

@@ -71,6 +71,10 @@ TEST (HostileInputTest, EachFailsWithItsStatusAndOneTrueLineAndLeavesNothingBehi
         host.file ("truncated.aiff").replaceWithData (aiff.getData(), aiff.getSize() / 2);
     }
 
+    ASSERT_EQ (host.run ({ "--write-programme", path ("whole.flac") }).exitCode, 0);
+    ASSERT_TRUE (host.file ("whole.flac").copyFileTo (host.file ("truncated.flac")));
+    cutFile (host.file ("truncated.flac"), host.file ("whole.flac").getSize() / 2);
+
     // States: one the processor wrote, and damaged copies of it.
     const auto saved = host.run ({ "--set", "Ceiling=-3", "--save-state", path ("state.bin"), "--describe" });
     ASSERT_EQ (saved.exitCode, 0) << saved.err;
@@ -96,6 +100,7 @@ TEST (HostileInputTest, EachFailsWithItsStatusAndOneTrueLineAndLeavesNothingBehi
         { { path ("truncated.wav") }, 1, { "cut short", "48000 frames", "holds 24070" } },
         { { path ("lying.wav") }, 1, { "cut short", "536870911 frames", "holds 1013" } },
         { { path ("truncated.aiff") }, 1, { "truncated.aiff is cut short", "48000 frames" } },
+        { { path ("truncated.flac") }, 1, { "truncated.flac is cut short", "576000 frames" } },
         { { path ("wide.wav") }, 1, { "65535 channels" } },
         { { path ("adpcm.wav") }, 1, { "a WAV file in an encoding this host cannot decode (MS ADPCM)" } },
         { { path ("double.wav") }, 1, { "(64-bit float samples)" } },

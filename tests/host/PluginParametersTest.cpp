@@ -89,14 +89,15 @@ struct TextCase
 };
 
 // The texts the parameters show, typed back in as a host's generic editor or text automation
-// hands them over; the switches in any letter case.
+// hands them over; the switches in any letter case. (Match is left out: switched on from the
+// command line it has no loudness to learn from and switches itself off again.)
 const TextCase shownTexts[] = {
     { "Gain", "-3.0 dB", "-3.0 dB" }, { "Composure", "12.5", "12.5" }, { "Grip", "75", "75" },
     { "Energy", "0", "0" },           { "Foresight", "33.3", "33.3" }, { "Ceiling", "-2.0 dB", "-2.0 dB" },
-    { "Trim", "6.0 dB", "6.0 dB" },   { "Bypass", "ON", "ON" },        { "Match", "on", "ON" },
+    { "Trim", "6.0 dB", "6.0 dB" },   { "Bypass", "on", "ON" },
 };
 
-const TextCase switchedOff[] = { { "Bypass", "off", "OFF" }, { "Match", "OFF", "OFF" } };
+const TextCase switchedOff[] = { { "Bypass", "oFF", "OFF" } };
 
 class ParameterTextTest : public ::testing::TestWithParam<Format>
 {
