@@ -6,6 +6,7 @@
 #include "engine/dsp/CeilingLimiter.h"
 #include "engine/dsp/DriftModulator.h"
 #include "engine/dsp/Oversampler.h"
+#include "engine/dsp/RampedGain.h"
 #include "engine/dsp/SkyReferenceTracker.h"
 #include "engine/dsp/SlopeDetector.h"
 #include "engine/dsp/SoftKneeStage.h"
@@ -191,6 +192,13 @@ private:
     /** Samples and channels the audio path was prepared for; 0 before the first prepare. */
     int preparedBlockSize = 0;
     int preparedChannels = 0;
+
+    /** Gain, Trim and the Match gains of the two paths, each ramped across a block in which it
+        changes, so that automation or a turn of a knob never steps the audio. */
+    RampedGain inputGain;
+    RampedGain outputTrim;
+    RampedGain processedMatchGain;
+    RampedGain bypassedMatchGain;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };
