@@ -5,8 +5,10 @@
 const juce::Identifier ABSlotStore::treeType{ "ABSlots" };
 const juce::Identifier ABSlotStore::currentSlotProperty{ "currentSlotIsA" };
 
-ABSlotStore::ABSlotStore (juce::AudioProcessorValueTreeState& stateToUse)
+ABSlotStore::ABSlotStore (juce::AudioProcessorValueTreeState& stateToUse,
+                          juce::CriticalSection& stateLockToUse)
     : state (&stateToUse)
+    , stateLock (stateLockToUse)
     , slotA (stateToUse.copyState())
     , slotB (stateToUse.copyState())
 {
@@ -14,16 +16,20 @@ ABSlotStore::ABSlotStore (juce::AudioProcessorValueTreeState& stateToUse)
 
 void ABSlotStore::storeCurrentStateInActiveSlot()
 {
+    const juce::ScopedLock lock (stateLock);
     (currentSlotIsA ? slotA : slotB) = state->copyState();
 }
 
 void ABSlotStore::copyCurrentStateToOtherSlot()
 {
+    const juce::ScopedLock lock (stateLock);
     (currentSlotIsA ? slotB : slotA) = state->copyState();
 }
 
 void ABSlotStore::loadSlot (const juce::ValueTree& slot)
 {
+    const juce::ScopedLock lock (stateLock);
+
     // A copy, so that later edits of the live state never reach the snapshot.
     auto copy = slot.createCopy();
     StateSanitiser::addMissingParameters (copy, *state);
@@ -32,6 +38,8 @@ void ABSlotStore::loadSlot (const juce::ValueTree& slot)
 
 void ABSlotStore::selectSlotA()
 {
+    const juce::ScopedLock lock (stateLock);
+
     if (currentSlotIsA)
         return;
 
@@ -42,6 +50,8 @@ void ABSlotStore::selectSlotA()
 
 void ABSlotStore::selectSlotB()
 {
+    const juce::ScopedLock lock (stateLock);
+
     if (!currentSlotIsA)
         return;
 
@@ -50,8 +60,33 @@ void ABSlotStore::selectSlotB()
     loadSlot (slotB);
 }
 
+bool ABSlotStore::isCurrentSlotA() const
+{
+    const juce::ScopedLock lock (stateLock);
+    return currentSlotIsA;
+}
+
+bool ABSlotStore::slotsDiffer() const
+{
+    const juce::ScopedLock lock (stateLock);
+    return slotA != slotB && !slotA.isEquivalentTo (slotB);
+}
+
+juce::ValueTree ABSlotStore::getSlotA() const
+{
+    const juce::ScopedLock lock (stateLock);
+    return slotA.createCopy();
+}
+
+juce::ValueTree ABSlotStore::getSlotB() const
+{
+    const juce::ScopedLock lock (stateLock);
+    return slotB.createCopy();
+}
+
 juce::ValueTree ABSlotStore::createTree() const
 {
+    const juce::ScopedLock lock (stateLock);
     juce::ValueTree tree (treeType);
 
     if (slotA.isValid())
@@ -69,13 +104,16 @@ void ABSlotStore::restoreFromTree (const juce::ValueTree& abSlots)
     if (!abSlots.isValid() || abSlots.getNumChildren() < 2)
         return;
 
-    slotA = abSlots.getChild (0).createCopy();
-    slotB = abSlots.getChild (1).createCopy();
+    auto newA = abSlots.getChild (0).createCopy();
+    auto newB = abSlots.getChild (1).createCopy();
 
     // The live state never holds an ABSlots child, so a snapshot must not either: a
     // hand-made blob could nest one, and loading that slot would carry it into the live state.
-    for (auto* slot : { &slotA, &slotB })
+    for (auto* slot : { &newA, &newB })
         StateSanitiser::removeChildrenOfType (*slot, treeType);
 
+    const juce::ScopedLock lock (stateLock);
+    slotA = newA;
+    slotB = newB;
     currentSlotIsA = abSlots.getProperty (currentSlotProperty, true);
 }

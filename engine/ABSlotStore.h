@@ -4,11 +4,15 @@
 
 /** Two complete snapshots of the parameter tree's state, A and B, one of which is current.
     Switching stores the live state into the current slot before loading the other one, so
-    each slot remembers where the user left it. Message thread only. */
+    each slot remembers where the user left it.
+
+    The editor selects and copies on the message thread while a host saves or restores the
+    state on its own: every operation holds the state lock it is given (the processor's, which
+    guards the live state tree as well), so each sees the slots and the live state whole. */
 class ABSlotStore
 {
 public:
-    explicit ABSlotStore (juce::AudioProcessorValueTreeState& stateToUse);
+    ABSlotStore (juce::AudioProcessorValueTreeState& stateToUse, juce::CriticalSection& stateLockToUse);
 
     void storeCurrentStateInActiveSlot();
     /** The A→B button: the live state goes into the slot that is not current. */
@@ -17,7 +21,11 @@ public:
 
     void selectSlotA();
     void selectSlotB();
-    bool isCurrentSlotA() const { return currentSlotIsA; }
+    bool isCurrentSlotA() const;
+
+    /** Whether the two snapshots hold different settings (neither the same tree nor
+        equivalent ones). */
+    bool slotsDiffer() const;
 
     /** The "ABSlots" tree saved inside the state blob: both snapshots and the flag. */
     juce::ValueTree createTree() const;
@@ -25,14 +33,16 @@ public:
         two snapshots changes nothing. */
     void restoreFromTree (const juce::ValueTree& abSlots);
 
-    const juce::ValueTree& getSlotA() const { return slotA; }
-    const juce::ValueTree& getSlotB() const { return slotB; }
+    /** Copies of the snapshots, which the caller may keep and edit. */
+    juce::ValueTree getSlotA() const;
+    juce::ValueTree getSlotB() const;
 
     static const juce::Identifier treeType;
     static const juce::Identifier currentSlotProperty;
 
 private:
     juce::AudioProcessorValueTreeState* state;
+    juce::CriticalSection& stateLock;
     juce::ValueTree slotA;
     juce::ValueTree slotB;
     bool currentSlotIsA = true;

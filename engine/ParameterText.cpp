@@ -46,3 +46,16 @@ float ParameterText::parseNumber (const juce::String& text)
 
     return (float) *number;
 }
+
+float ParameterText::parseSwitch (const juce::String& text)
+{
+    const auto word = text.trim();
+
+    if (word.equalsIgnoreCase (onOff (1.0f)))
+        return 1.0f;
+
+    if (word.equalsIgnoreCase (onOff (0.0f)))
+        return 0.0f;
+
+    return parseNumber (text);
+}

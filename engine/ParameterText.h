@@ -24,6 +24,10 @@ public:
         text; infinities stay infinite for the parameter's range to clamp. */
     static float parseNumber (const juce::String& text);
 
+    /** A switch's text: "ON" and "OFF" in any letter case (around white space) are 1 and 0,
+        so the text a switch shows sets it back; anything else reads as parseNumber. */
+    static float parseSwitch (const juce::String& text);
+
     /** The leading number of a text, or nothing when it does not start with one (after
         white space). NaN and infinities are numbers here; callers decide. */
     static std::optional<double> leadingNumber (const juce::String& text);

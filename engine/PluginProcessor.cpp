@@ -36,6 +36,19 @@ bool isNinePointOnePointSix (const juce::AudioChannelSet& set)
 {
     return set.size() == 16 && set.getChannelIndexForType (juce::AudioChannelSet::LFE) >= 0;
 }
+
+// The main bus layout in one word: which label (none, a supported set, 9.1.6 or a set named by
+// its counts), the set's channel count, the prepared layout's LFE count and the two flags.
+enum LabelKind : std::uint64_t
+{
+    noBus = 0,
+    firstSupported = 1, // then one for each entry of supportedLayouts()
+    ninePointOnePointSix = 100,
+    countedChannels = 101
+};
+
+constexpr int channelsShift = 8, lfeShift = 24, hasLfeBit = 40, beyond51Bit = 41;
+constexpr std::uint64_t kindMask = 0xff, countMask = 0xffff;
 } // namespace
 
 PluginProcessor::PluginProcessor()
@@ -44,7 +57,7 @@ PluginProcessor::PluginProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , valueTreeState (*this, &undoManager, juce::Identifier (ProductStrings::stateType),
                       createParameterLayout())
-    , abSlots (valueTreeState)
+    , abSlots (valueTreeState, stateLock)
 {
     for (const auto& id : parameterIds)
         valueTreeState.addParameterListener (id, this);
@@ -58,6 +71,9 @@ PluginProcessor::PluginProcessor()
     // Some hosts read the latency before they first prepare the plug-in (JUCE's VST3 host reads
     // it before activating it). It does not depend on the rate, so it is right from the start.
     setLatencySamples (Oversampler::latencyForHosts());
+
+    // The base class built the buses before this object existed, so it told no one.
+    publishMainBusLayout();
 }
 
 PluginProcessor::~PluginProcessor()
@@ -136,23 +152,69 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return isNinePointOnePointSix (in);
 }
 
-juce::String PluginProcessor::getMainBusLayoutName() const
+void PluginProcessor::processorLayoutsChanged()
+{
+    publishMainBusLayout();
+}
+
+void PluginProcessor::publishMainBusLayout()
 {
     const auto set = getBusCount (true) > 0 ? getChannelLayoutOfBus (true, 0) : juce::AudioChannelSet();
+    std::uint64_t kind = noBus;
 
-    if (set.isDisabled())
-        return "-";
+    if (!set.isDisabled())
+    {
+        kind = isNinePointOnePointSix (set) ? ninePointOnePointSix : countedChannels;
+        const auto& layouts = supportedLayouts();
 
-    for (const auto& layout : supportedLayouts())
-        if (set == layout.set)
-            return layout.label;
+        for (size_t i = 0; i < layouts.size(); ++i)
+        {
+            if (set == layouts[i].set)
+            {
+                kind = firstSupported + i;
+                break;
+            }
+        }
+    }
 
-    if (isNinePointOnePointSix (set))
-        return "9.1.6";
+    const auto lfe =
+        (std::uint64_t) juce::jlimit (0, 0xffff, preparedLfeChannels.load (std::memory_order_relaxed));
+    const auto word =
+        kind | ((std::uint64_t) juce::jlimit (0, 0xffff, set.size()) << channelsShift) | (lfe << lfeShift) |
+        ((std::uint64_t) (lfe > 0 ? 1 : 0) << hasLfeBit) |
+        ((std::uint64_t) (hasChannelsBeyond51.load (std::memory_order_relaxed) ? 1 : 0) << beyond51Bit);
 
-    const auto total = set.size();
-    const auto lfe = (int) channelLayout.lfeChannels.size();
-    return juce::String (total - lfe) + "." + juce::String (lfe) + " (" + juce::String (total) + "ch)";
+    mainBusLayoutWord.store (word, std::memory_order_release);
+}
+
+PluginProcessor::MainBusLayout PluginProcessor::getMainBusLayout() const
+{
+    const auto word = mainBusLayoutWord.load (std::memory_order_acquire);
+    const auto kind = word & kindMask;
+    const auto total = (int) ((word >> channelsShift) & countMask);
+    const auto lfe = (int) ((word >> lfeShift) & countMask);
+    const auto& layouts = supportedLayouts();
+
+    MainBusLayout layout;
+    layout.hasLfe = ((word >> hasLfeBit) & 1) != 0;
+    layout.hasChannelsBeyond51 = ((word >> beyond51Bit) & 1) != 0;
+
+    if (kind == noBus)
+        layout.label = "-";
+    else if (kind == ninePointOnePointSix)
+        layout.label = "9.1.6";
+    else if (kind >= firstSupported && kind < firstSupported + layouts.size())
+        layout.label = layouts[(size_t) (kind - firstSupported)].label;
+    else
+        layout.label =
+            juce::String (total - lfe) + "." + juce::String (lfe) + " (" + juce::String (total) + "ch)";
+
+    return layout;
+}
+
+juce::String PluginProcessor::getMainBusLayoutName() const
+{
+    return getMainBusLayout().label;
 }
 
 void PluginProcessor::timerCallback (int timerID)

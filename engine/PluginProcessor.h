@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ABSlotStore.h"
+#include "engine/dsp/BypassDelay.h"
 #include "engine/dsp/ChannelLayoutInfo.h"
 #include "engine/dsp/ChannelRoleMap.h"
 #include "engine/dsp/CeilingLimiter.h"
@@ -17,6 +18,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 
 /** The engine object of one plug-in instance: parameters and their mirrors, the saved state
@@ -68,10 +70,27 @@ public:
     /** Timer 0, started by the preset browser, switches the modified dot on once. */
     void timerCallback (int timerID) override;
 
-    /** "STEREO", "5.1", ... for the main input bus; "-" without one. */
+    /** What the editor needs to know of the main bus layout, taken as one whole: the label
+        ("STEREO", "5.1", ... ; "-" without an input bus), whether the prepared layout has an
+        LFE channel, and whether it has channels beyond 5.1. Published when the layout changes
+        and by every prepareToPlay as one atomic word, so any thread may read it while another
+        prepares, and never sees parts of two layouts. */
+    struct MainBusLayout
+    {
+        juce::String label;
+        bool hasLfe = false;
+        bool hasChannelsBeyond51 = false;
+    };
+    MainBusLayout getMainBusLayout() const;
+
+    /** The label of getMainBusLayout(). */
     juce::String getMainBusLayoutName() const;
 
     //==============================================================================
+    // The state tree, its EXTRA entries and the A/B slots are shared by the message thread
+    // and the host's threads: each of the calls below holds getStateLock() for its whole
+    // work. The audio thread never touches the tree and never takes the lock.
+
     /** Sets the Match parameter's entry of a state tree to 0, without undo. */
     static void forceMatchOffInTree (juce::ValueTree tree);
 
@@ -87,12 +106,22 @@ public:
     /** 5.1 fold-down metering; only layouts with channels beyond 5.1 can have it on. */
     void setMeterReference51 (bool request);
 
+    /** The one lock of the state tree for every thread but the audio thread (recursive).
+        Code outside the processor that reads or writes valueTreeState.state itself, or needs
+        several of the calls above to see one state, holds it meanwhile. JUCE's own copies
+        and replacements of the tree take the parameter tree's lock besides. */
+    juce::CriticalSection& getStateLock() const noexcept { return stateLock; }
+
     //==============================================================================
     int redDotState = 0;
     juce::String wrapperTypeName;
     juce::String osName;
     juce::String versionString;
 
+    std::atomic<double> hostTempoBpm{ 0.0 };
+    std::atomic<bool> limitingIndicator{ false };
+
+private:
     // Raw parameter values for the audio thread, written only by parameterChanged.
     std::atomic<float> gainDb{ 0.0f };
     std::atomic<float> composurePercent{ 50.0f };
@@ -105,13 +134,14 @@ public:
     std::atomic<float> matchState{ 0.0f };
 
     bool meteringActive = false;
-    std::atomic<double> hostTempoBpm{ 0.0 };
-    std::atomic<bool> limitingIndicator{ false };
     int limitingHoldSamples = 0;
     int limitingHoldCounter = 0;
 
     juce::StringArray parameterIds;
     juce::UndoManager undoManager;
+    mutable juce::CriticalSection stateLock;
+
+public:
     juce::AudioProcessorValueTreeState valueTreeState;
     ABSlotStore abSlots;
 
@@ -120,10 +150,23 @@ public:
     std::atomic<bool> hasChannelsBeyond51{ false };
 
     //==============================================================================
-    // Audio path.
+    // Audio path: what the editor reads.
 
     /** SKY tau from the editor, in seconds (message thread). */
     void setSkyTau (float seconds);
+    /** Current slow reduction, and how much deeper the fast reduction went since the last
+        call (the fast peak is taken, so each call sees only what happened since). */
+    GainReductionSample getGainReductionSample();
+
+    MeterEngine meters;
+    std::atomic<float> slowReductionDisplayDb{ 0.0f };
+    std::atomic<float> fastReductionPeak{ 0.0f };
+    std::atomic<float> inputLevelDbLeft{ -140.0f };
+    std::atomic<float> inputLevelDbRight{ -140.0f };
+
+private:
+    friend struct PluginProcessorInspector;
+
     /** The per-block core, in place; the block must fit the prepared size and channels. */
     void processAudio (juce::AudioBuffer<double>& buffer);
     /** The gain stages at 8x on the upsampled block: peak envelope, ceiling limiter, slope
@@ -133,9 +176,6 @@ public:
 
     /** One-pole average of |x| per channel (0.3 s) into the input level readouts. */
     void measureInputLevel (const juce::AudioBuffer<double>& buffer, int numSamples, int numChannels);
-    /** Current slow reduction, and how much deeper the fast reduction went since the last
-        call (the fast peak is taken, so each call sees only what happened since). */
-    GainReductionSample getGainReductionSample();
 
     juce::AudioBuffer<double> doublePrecisionBuffer;
     Oversampler oversampler;
@@ -145,7 +185,7 @@ public:
     SlopeDetector slopeDetector;
     SkyReferenceTracker skyTracker;
     DriftModulator drift;
-    MeterEngine meters;
+    BypassDelay bypassDelay;
     ChannelRoleMap channelRoleMap;
     juce::AudioBuffer<double> outputFoldDownBuffer;
     juce::AudioBuffer<double> inputFoldDownBuffer;
@@ -154,19 +194,14 @@ public:
     float lastSlowReductionDb = 0.0f;
     float previousTargetDb = 0.0f;
     float currentTargetDb = 0.0f;
-    std::atomic<float> slowReductionDisplayDb{ 0.0f };
-    std::atomic<float> fastReductionPeak{ 0.0f };
     std::vector<double> peakEnvelopeBuffer;
     /** Per 8x sample the slope detector's envelope, followed inside the ceiling limiter's loop
         and handed to the detector at the control steps. */
     std::vector<double> slopeEnvelopeBuffer;
     std::vector<double> inputLevelState;
     double inputLevelCoefficient = 0.0;
-    std::atomic<float> inputLevelDbLeft{ -140.0f };
-    std::atomic<float> inputLevelDbRight{ -140.0f };
     ChannelLayoutInfo channelLayout;
 
-private:
     using ValueToText = std::function<juce::String (float)>;
     using TextToValue = std::function<float (const juce::String&)>;
 
@@ -189,9 +224,21 @@ private:
     template <typename SampleType>
     void processThroughWorkBuffer (juce::AudioBuffer<SampleType>& buffer);
 
+    /** Publishes getMainBusLayout() for the current input set and the prepared layout. */
+    void processorLayoutsChanged() override;
+    void publishMainBusLayout();
+
     /** Samples and channels the audio path was prepared for; 0 before the first prepare. */
     int preparedBlockSize = 0;
     int preparedChannels = 0;
+    /** The rate given to the last prepareToPlay: the audio path's only rate, whatever the
+        host told setRateAndBufferSizeDetails. */
+    double preparedSampleRate = 0.0;
+
+    /** LFE channels of the last prepared layout, for the snapshot. */
+    std::atomic<int> preparedLfeChannels{ 0 };
+    /** getMainBusLayout() packed into one word, see publishMainBusLayout. */
+    std::atomic<std::uint64_t> mainBusLayoutWord{ 0 };
 
     /** Gain, Trim and the Match gains of the two paths, each ramped across a block in which it
         changes, so that automation or a turn of a knob never steps the audio. */

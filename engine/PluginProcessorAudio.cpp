@@ -60,6 +60,11 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     channelRoleMap = buildChannelRoleMap (set);
 
     hasChannelsBeyond51.store (channelRoleMap.hasRolesBeyond51(), std::memory_order_relaxed);
+    preparedLfeChannels.store ((int) channelLayout.lfeChannels.size(), std::memory_order_relaxed);
+    publishMainBusLayout();
+
+    // Everything on the audio path takes this rate; a host need not have told the base class.
+    preparedSampleRate = sampleRate;
 
     // A host that announces no block size still gets a working (if slow) path.
     const int preparedSize = std::max (1, samplesPerBlock);
@@ -107,6 +112,9 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     if (oversampler.latencySamples != getLatencySamples())
         setLatencySamples (oversampler.latencySamples);
 
+    // Bypassed blocks keep the latency the host compensates, so Bypass moves nothing in time.
+    bypassDelay.prepare (numInputChannels, oversampler.latencySamples);
+
     const int busChannels = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
     doublePrecisionBuffer.setSize (std::max (1, busChannels), preparedSize);
 
@@ -130,6 +138,7 @@ void PluginProcessor::releaseResources()
     slopeDetector.reset();
     skyTracker.reset();
     drift.reset();
+    bypassDelay.reset();
     meters.resetMeters();
 
     for (auto* stage : { &inputGain, &outputTrim, &processedMatchGain, &bypassedMatchGain })
@@ -210,9 +219,15 @@ void PluginProcessor::processThroughWorkBuffer (juce::AudioBuffer<SampleType>& b
 template void PluginProcessor::processThroughWorkBuffer (juce::AudioBuffer<float>&);
 template void PluginProcessor::processThroughWorkBuffer (juce::AudioBuffer<double>&);
 
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>&, juce::MidiBuffer&) {}
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    bypassDelay.process (buffer, buffer.getNumSamples());
+}
 
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    bypassDelay.process (buffer, buffer.getNumSamples());
+}
 
 //==================================================================================================
 
@@ -285,12 +300,15 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
     if (bypassState.load() > 0.5f)
     {
         measureInputLevel (buffer, n, numIn);
+        bypassDelay.process (buffer, n);
 
         bypassedMatchGain.apply (
             buffer, numIn, n, matchOn ? gainFromDb (meters.matchGainBypassed.load (std::memory_order_relaxed)) : 1.0);
 
         return;
     }
+
+    bypassDelay.remember (buffer, n);
 
     const float ceiling = ceilingDb.load();
 

@@ -37,7 +37,7 @@ float PluginProcessor::processGainStages (int numSamples8x, float ceiling, float
     const float foresight = juce::jlimit (0.0f, 1.0f, foresightPercent.load() / 100.0f);
     drift.setEnergy (energyPercent.load() / 100.0f);
 
-    const double stepSeconds = (double) controlPeriodSamples / (8.0 * getSampleRate());
+    const double stepSeconds = (double) controlPeriodSamples / (8.0 * preparedSampleRate);
     const bool gateOpen = rawLevel >= -60.0f;
 
     // The applied reduction moves linearly in dB across each control period, so its gain is

@@ -14,6 +14,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
     const ValueToText plainNumber = ParameterText::plainNumber;
     const ValueToText onOff = ParameterText::onOff;
     const TextToValue number = ParameterText::parseNumber;
+    const TextToValue onOrOff = ParameterText::parseSwitch;
 
     addFloatParameter (layout, ParamIDs::gain, "Gain", gainDb, -12.0f, 12.0f, 0.1f, 1.0f, decibels, number);
     addFloatParameter (layout, ParamIDs::composure, "Composure", composurePercent, 0.0f, 100.0f, 0.1f, 1.0f,
@@ -27,8 +28,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
     addFloatParameter (layout, ParamIDs::ceiling, "Ceiling", ceilingDb, -24.0f, 0.0f, 0.1f, 1.0f, decibels,
                        number);
     addFloatParameter (layout, ParamIDs::trim, "Trim", trimDb, -6.0f, 6.0f, 0.1f, 1.0f, decibels, number);
-    addBoolParameter (layout, ParamIDs::bypass, "Bypass", bypassState, onOff, number);
-    addBoolParameter (layout, ParamIDs::match, "Match", matchState, onOff, number);
+    addBoolParameter (layout, ParamIDs::bypass, "Bypass", bypassState, onOff, onOrOff);
+    addBoolParameter (layout, ParamIDs::match, "Match", matchState, onOff, onOrOff);
 
     return layout;
 }

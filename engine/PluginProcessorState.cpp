@@ -14,11 +14,17 @@ bool isExtraEntryFor (const juce::ValueTree& child, const juce::String& key)
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto copy = valueTreeState.copyState();
+    juce::ValueTree copy, slots;
+
+    // The live state and both slots as one moment saw them; the rest works on the copies.
+    {
+        const juce::ScopedLock lock (stateLock);
+        copy = valueTreeState.copyState();
+        slots = abSlots.createTree();
+    }
+
     forceMatchOffInTree (copy);
     StateSanitiser::removeChildrenOfType (copy, ABSlotStore::treeType);
-
-    auto slots = abSlots.createTree();
 
     for (auto snapshot : slots)
         forceMatchOffInTree (snapshot);
@@ -57,14 +63,16 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     const auto slots = tree.getChildWithName (ABSlotStore::treeType);
 
-    if (slots.isValid())
-    {
-        for (auto snapshot : slots)
-            StateSanitiser::sanitiseParameterValues (snapshot, valueTreeState);
+    for (auto snapshot : slots)
+        StateSanitiser::sanitiseParameterValues (snapshot, valueTreeState);
 
+    StateSanitiser::removeChildrenOfType (tree, ABSlotStore::treeType);
+
+    // The slots and the live state change together, so no reader sees one without the other.
+    const juce::ScopedLock lock (stateLock);
+
+    if (slots.isValid())
         abSlots.restoreFromTree (slots);
-        StateSanitiser::removeChildrenOfType (tree, ABSlotStore::treeType);
-    }
 
     StateSanitiser::addMissingParameters (tree, valueTreeState);
     valueTreeState.replaceState (tree);
@@ -80,6 +88,7 @@ void PluginProcessor::forceMatchOffInTree (juce::ValueTree tree)
 
 void PluginProcessor::setExtraValue (const juce::String& key, const juce::var& value)
 {
+    const juce::ScopedLock lock (stateLock);
     auto& state = valueTreeState.state;
     bool matched = false;
 
@@ -104,6 +113,7 @@ void PluginProcessor::setExtraValue (const juce::String& key, const juce::var& v
 
 juce::var PluginProcessor::getExtraValue (const juce::String& key) const
 {
+    const juce::ScopedLock lock (stateLock);
     const auto& state = valueTreeState.state;
     const juce::var missing{ "-1" };
 
@@ -119,6 +129,7 @@ juce::var PluginProcessor::getExtraValue (const juce::String& key) const
 
 bool PluginProcessor::hasExtraEntries()
 {
+    const juce::ScopedLock lock (stateLock);
     return hasExtraEntries (valueTreeState.copyState());
 }
 
@@ -135,6 +146,8 @@ bool PluginProcessor::hasExtraEntries (const juce::ValueTree& tree)
 
 void PluginProcessor::setMeterReference51 (bool request)
 {
+    // Held across both, so the entry always says what the audio thread was last told.
+    const juce::ScopedLock lock (stateLock);
     const bool applied = request && hasChannelsBeyond51.load (std::memory_order_relaxed);
     meterReference51.store (applied, std::memory_order_relaxed);
     setExtraValue (ExtraKeys::meterReference51, applied);

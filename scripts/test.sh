@@ -44,7 +44,7 @@ fi
 # --- Concurrency tests under ThreadSanitizer -------------------------------------------------
 tsan="$root/build-tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT48_SANITIZER=thread \
-    -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF
+    -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF -DT48_FONT_CACHE="$build/font-cache"
 
 available="$(cmake --build "$tsan" --target help)"
 programs=()

@@ -14,10 +14,10 @@ constexpr float longestTau = 3.0f;
 
 void SkyReferenceTracker::prepare (double rate, const ChannelLayoutInfo& layout)
 {
-    sampleRate = rate;
+    sampleRate.store (rate, relaxed);
     channels = layout.loudnessChannels;
 
-    buildKWeightingBank (filters, (int) channels.size(), sampleRate);
+    buildKWeightingBank (filters, (int) channels.size(), rate);
     measuredFilters.clear();
     measuredFilters.reserve (channels.size());
     measuredInputs.clear();
@@ -40,7 +40,8 @@ void SkyReferenceTracker::reset() noexcept
     fastMeanSquare = 0.0;
     tau.store (1.0, relaxed);
     tauTarget.store (1.0, relaxed);
-    meanSquareCoefficient.store (sampleRate > 0.0 ? 1.0 - std::exp (-1.0 / sampleRate) : 1.0, relaxed);
+    const double fs = sampleRate.load (relaxed);
+    meanSquareCoefficient.store (fs > 0.0 ? 1.0 - std::exp (-1.0 / fs) : 1.0, relaxed);
 }
 
 void SkyReferenceTracker::process (const juce::AudioBuffer<double>& buffer, int numSamples) noexcept
@@ -142,19 +143,21 @@ void SkyReferenceTracker::adaptTau (float slopeDbPerSecond, float foresight) noe
 void SkyReferenceTracker::updateCoefficient() noexcept
 {
     const double t = tau.load (relaxed);
-    meanSquareCoefficient.store (sampleRate > 0.0 && t > 0.0 ? 1.0 - std::exp (-1.0 / (sampleRate * t)) : 1.0,
-                                 relaxed);
+    const double fs = sampleRate.load (relaxed);
+    meanSquareCoefficient.store (fs > 0.0 && t > 0.0 ? 1.0 - std::exp (-1.0 / (fs * t)) : 1.0, relaxed);
 }
 
 void SkyReferenceTracker::updateFastCoefficient() noexcept
 {
-    fastCoefficient = sampleRate > 0.0 ? 1.0 - std::exp (-1.0 / (sampleRate * fastTimeSeconds)) : 1.0;
+    const double fs = sampleRate.load (relaxed);
+    fastCoefficient = fs > 0.0 ? 1.0 - std::exp (-1.0 / (fs * fastTimeSeconds)) : 1.0;
 }
 
 void SkyReferenceTracker::updateTauSlewCoefficients() noexcept
 {
-    tauFallCoefficient = sampleRate > 0.0 ? 1.0 - std::exp (-0.1) : 1.0;
-    tauRiseCoefficient = sampleRate > 0.0 ? 1.0 - std::exp (-0.025) : 1.0;
+    const bool prepared = sampleRate.load (relaxed) > 0.0;
+    tauFallCoefficient = prepared ? 1.0 - std::exp (-0.1) : 1.0;
+    tauRiseCoefficient = prepared ? 1.0 - std::exp (-0.025) : 1.0;
 }
 
 float SkyReferenceTracker::loudnessLufs() const noexcept

@@ -14,8 +14,9 @@
     an unweighted 50 ms level that gates the slow gain stage.
 
     τ, its target and the coefficient derived from it are written by setTau on the message
-    thread while the audio thread adapts them; they are relaxed atomics so that each read sees a
-    whole value.
+    thread while the audio thread adapts them, and setTau reads the rate that prepare writes on
+    whichever thread prepares; all four are relaxed atomics so that each read sees a whole
+    value.
 */
 class SkyReferenceTracker
 {
@@ -47,7 +48,7 @@ public:
     /** The unweighted 50 ms level in dB; -140 for silence. */
     float levelDb() const noexcept;
 
-    double sampleRate = 48000.0;
+    std::atomic<double> sampleRate{ 48000.0 };
     std::vector<std::unique_ptr<KWeightingFilter>> filters;
     std::vector<int> channels;
     double channelWeight = 0.5;

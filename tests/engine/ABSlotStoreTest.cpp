@@ -1,5 +1,6 @@
 #include "StateBlobHelpers.h"
 #include "shared/Identifiers.h"
+#include "tests/engine/PluginProcessorInspector.h"
 
 #include <gtest/gtest.h>
 
@@ -50,12 +51,12 @@ TEST_F (ABSlotStoreTest, EachSlotGetsBackWhereTheUserLeftIt)
     setGain (3.0f);
     slots.selectSlotB();
     EXPECT_EQ (gain(), 0.0f);
-    EXPECT_EQ (processor.gainDb.load(), 0.0f);
+    EXPECT_EQ (inspect (processor).gainDb.load(), 0.0f);
 
     setGain (-2.0f);
     slots.selectSlotA();
     EXPECT_NEAR (gain(), 3.0f, 1e-5f);
-    EXPECT_NEAR (processor.gainDb.load(), 3.0f, 1e-5f);
+    EXPECT_NEAR (inspect (processor).gainDb.load(), 3.0f, 1e-5f);
 
     // The loaded snapshot is a copy: editing the live state does not reach it.
     setGain (1.0f);

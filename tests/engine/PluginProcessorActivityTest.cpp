@@ -1,4 +1,5 @@
 #include "tests/engine/AudioTestHelpers.h"
+#include "tests/engine/PluginProcessorInspector.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -32,19 +33,19 @@ TEST (PluginProcessorActivity, StoppedTransportWithSilenceFreezesTheMetersAndSig
     h.playHead.playing = false;
     auto quiet = silence (2, 48000);
     h.run (quiet);
-    EXPECT_FALSE (h.processor->meteringActive);
+    EXPECT_FALSE (inspect (*h.processor).meteringActive);
     EXPECT_EQ (h.processor->meters.truePeakDb.load(), peakAfterPlaying) << "readouts freeze while inactive";
 
     // A signal just above 1e-5 while stopped makes the block active and starts every meter afresh.
     auto faint = sine (2, 512, 2e-5);
     h.run (faint);
-    EXPECT_TRUE (h.processor->meteringActive);
+    EXPECT_TRUE (inspect (*h.processor).meteringActive);
     EXPECT_LT (h.processor->meters.truePeakDb.load(), -80.0f);
 
     // Below the threshold it stays inactive.
     auto belowThreshold = sine (2, 512, 0.9e-5);
     h.run (belowThreshold);
-    EXPECT_FALSE (h.processor->meteringActive);
+    EXPECT_FALSE (inspect (*h.processor).meteringActive);
 }
 
 TEST (PluginProcessorActivity, PlayingTransportResetsTheMetersOnceWhenItStarts)
@@ -61,7 +62,7 @@ TEST (PluginProcessorActivity, PlayingTransportResetsTheMetersOnceWhenItStarts)
     h.playHead.playing = true;
     auto stillQuiet = silence (2, 4800);
     h.run (stillQuiet); // becomes active: reset, then silence is measured
-    EXPECT_TRUE (h.processor->meteringActive);
+    EXPECT_TRUE (inspect (*h.processor).meteringActive);
     EXPECT_EQ (h.processor->meters.truePeakDb.load(), -140.0f);
 }
 
@@ -77,7 +78,7 @@ TEST (PluginProcessorActivity, WithoutPlayHeadOrPositionEveryBlockIsActive)
 
         auto quiet = silence (2, 512);
         h.run (quiet);
-        EXPECT_TRUE (h.processor->meteringActive);
+        EXPECT_TRUE (inspect (*h.processor).meteringActive);
         EXPECT_EQ (h.processor->hostTempoBpm.load(), 0.0);
     }
 
@@ -87,11 +88,12 @@ TEST (PluginProcessorActivity, WithoutPlayHeadOrPositionEveryBlockIsActive)
     EXPECT_EQ (withTempo.processor->hostTempoBpm.load(), 120.0);
 }
 
-TEST (PluginProcessorBypass, PassesAudioBitExactAndHoldsTheGainReductionFields)
+TEST (PluginProcessorBypass, PassesTheInputDelayedByTheLatencyAndHoldsTheGainReductionFields)
 {
     ProcessorHarness h;
     h.setParameter (ParamIDs::gain, -12.0f);
     auto programme = TestSignals::loudProgramme (2, h.sampleRate, 3.0);
+    const auto processedInput = programme;
     h.run (programme);
 
     const float slow = h.processor->slowReductionDisplayDb.load();
@@ -103,13 +105,21 @@ TEST (PluginProcessorBypass, PassesAudioBitExactAndHoldsTheGainReductionFields)
     auto output = input;
     h.run (output);
 
+    // Bit for bit the input, as late as the host is told; the first samples are the last ones
+    // of the processed stretch, so the switch continues the signal where it was.
+    const int latency = h.processor->getLatencySamples();
+    ASSERT_GT (latency, 0);
+    const int end = processedInput.getNumSamples();
+
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < input.getNumSamples(); ++i)
-            ASSERT_EQ (output.getSample (ch, i), input.getSample (ch, i));
+            ASSERT_EQ (output.getSample (ch, i), i < latency
+                                                     ? processedInput.getSample (ch, end - latency + i)
+                                                     : input.getSample (ch, i - latency))
+                << "channel " << ch << " sample " << i;
 
     EXPECT_EQ (h.processor->slowReductionDisplayDb.load(), slow);
     EXPECT_EQ (h.processor->limitingIndicator.load(), limiting);
-    EXPECT_EQ (h.processor->getLatencySamples(), 3);
 
     // The input meter shows the input itself, without the -12 dB Gain.
     auto steady = sine (2, 96000, 0.5);
@@ -122,16 +132,74 @@ TEST (PluginProcessorBypass, AppliesTheBypassSideMatchGainOnly)
 {
     ProcessorHarness h;
     h.processor->meters.matchGainBypassed.store (-6.0f);
-    h.processor->matchState.store (1.0f);
+    inspect (*h.processor).matchState.store (1.0f);
     h.setParameter (ParamIDs::bypass, 1.0f);
 
     auto input = sine (2, 2048, 0.25);
     auto output = input;
     h.run (output);
 
+    const int latency = h.processor->getLatencySamples();
     const double gain = std::pow (10.0, -6.0 / 20.0);
     for (int i = 0; i < input.getNumSamples(); ++i)
-        ASSERT_DOUBLE_EQ (output.getSample (1, i), input.getSample (1, i) * gain);
+        ASSERT_DOUBLE_EQ (output.getSample (1, i),
+                          i < latency ? 0.0 : input.getSample (1, i - latency) * gain);
+}
+
+TEST (PluginProcessorBypass, EveryPathDelaysAnImpulseByTheReportedLatency)
+{
+    enum class Path
+    {
+        processed,
+        bypassParameter,
+        hostBypassDouble,
+        hostBypassFloat
+    };
+    constexpr int length = 1024, at = 100;
+
+    for (const auto path :
+         { Path::processed, Path::bypassParameter, Path::hostBypassDouble, Path::hostBypassFloat })
+    {
+        SCOPED_TRACE ((int) path);
+        ProcessorHarness h;
+        h.setParameter (ParamIDs::bypass, path == Path::bypassParameter ? 1.0f : 0.0f);
+
+        juce::AudioBuffer<double> impulse (2, length);
+        impulse.clear();
+        impulse.setSample (0, at, 0.1);
+        impulse.setSample (1, at, 0.1);
+        juce::AudioBuffer<float> impulseFloat (2, length);
+        impulseFloat.makeCopyOf (impulse);
+        juce::MidiBuffer midi;
+
+        if (path == Path::hostBypassDouble)
+            h.processor->processBlockBypassed (impulse, midi);
+        else if (path == Path::hostBypassFloat)
+            h.processor->processBlockBypassed (impulseFloat, midi), impulse.makeCopyOf (impulseFloat);
+        else
+            h.processor->processBlock (impulse, midi);
+
+        const int latency = h.processor->getLatencySamples();
+        ASSERT_GT (latency, 0);
+
+        if (path != Path::processed)
+        {
+            const double height = path == Path::hostBypassFloat ? (double) 0.1f : 0.1;
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (impulse.getSample (0, i), i == at + latency ? height : 0.0) << "sample " << i;
+            continue;
+        }
+
+        // The filters' own delay is fractional: its centre of gravity (the delay at low
+        // frequencies) lies within a fraction of a sample of the whole samples reported.
+        double moment = 0.0, sum = 0.0;
+        for (int i = 0; i < length; ++i)
+        {
+            moment += (i - at) * impulse.getSample (0, i);
+            sum += impulse.getSample (0, i);
+        }
+        EXPECT_NEAR (moment / sum, latency, 0.6);
+    }
 }
 
 TEST (PluginProcessorGain, MinusTwelveDecibelsScalesTheInputAndZeroLeavesItUntouched)
@@ -161,7 +229,7 @@ TEST (PluginProcessorGain, MinusTwelveDecibelsScalesTheInputAndZeroLeavesItUntou
     const double k = 1.0 - std::exp (-1.0 / (0.3 * 48000.0));
     for (int i = 0; i < 4096; ++i)
         state += (std::abs (reference.getSample (0, i)) - state) * k;
-    EXPECT_EQ (h.processor->inputLevelState[0], state);
+    EXPECT_EQ (inspect (*h.processor).inputLevelState[0], state);
 }
 
 TEST (PluginProcessorSlowStage, TargetIsSevenDecibelsAtMinusTenLufsWithCeilingMinusOne)
@@ -177,15 +245,15 @@ TEST (PluginProcessorSlowStage, TargetIsSevenDecibelsAtMinusTenLufsWithCeilingMi
     auto b = sine (2, 10 * 48000, std::sqrt (2.0) * std::pow (10.0, -10.0 / 20.0));
     h.run (b);
 
-    EXPECT_NEAR (h.processor->skyTracker.loudnessLufs(), -10.0f, 0.02f);
-    EXPECT_FLOAT_EQ (h.processor->drift.driftDb, 0.0);
+    EXPECT_NEAR (inspect (*h.processor).skyTracker.loudnessLufs(), -10.0f, 0.02f);
+    EXPECT_FLOAT_EQ (inspect (*h.processor).drift.driftDb, 0.0);
 
     // With the limiter idle the follower's spring towards its (zero) reduction holds the slow
     // stage a little short of a 7 dB target, at the springs' balance point.
-    const auto& f = h.processor->gainFollower;
+    const auto& f = inspect (*h.processor).gainFollower;
     const float towardsTarget = f.couplingScale * f.couplingGain;
     const float balance = towardsTarget * 7.0f / (towardsTarget + f.stiffness);
-    EXPECT_NEAR (h.processor->currentTargetDb, balance, 0.02f);
+    EXPECT_NEAR (inspect (*h.processor).currentTargetDb, balance, 0.02f);
     EXPECT_NEAR (h.processor->slowReductionDisplayDb.load(), -balance, 0.02f);
 }
 
@@ -194,18 +262,18 @@ TEST (PluginProcessorSlowStage, GateBelowMinusSixtyReleasesAndHoldsTheDrift)
     ProcessorHarness h;
     auto loud = sine (2, 3 * 48000, 0.5);
     h.run (loud);
-    ASSERT_GT (h.processor->currentTargetDb, 1.0f);
-    const double phase = h.processor->drift.phase;
+    ASSERT_GT (inspect (*h.processor).currentTargetDb, 1.0f);
+    const double phase = inspect (*h.processor).drift.phase;
 
     auto faint = sine (2, 5 * 48000, std::pow (10.0, -70.0 / 20.0));
     h.run (faint);
-    EXPECT_LT (h.processor->currentTargetDb, 0.01f);
+    EXPECT_LT (inspect (*h.processor).currentTargetDb, 0.01f);
     // The 50-ms level needs about 0.6 s to fall the 54 dB below the gate; the drift stops there.
-    EXPECT_LT (h.processor->drift.phase - phase, 0.7);
-    const double frozen = h.processor->drift.phase;
+    EXPECT_LT (inspect (*h.processor).drift.phase - phase, 0.7);
+    const double frozen = inspect (*h.processor).drift.phase;
     auto stillFaint = sine (2, 48000, std::pow (10.0, -70.0 / 20.0));
     h.run (stillFaint);
-    EXPECT_EQ (h.processor->drift.phase, frozen);
+    EXPECT_EQ (inspect (*h.processor).drift.phase, frozen);
 }
 
 TEST (PluginProcessorGainReduction, SecondReadWithoutABlockHasNoFastPeak)
@@ -251,7 +319,7 @@ TEST (PluginProcessorGainReduction, LimitingIndicatorHoldsEightyMilliseconds)
     for (int k = last; k <= last + 7; ++k)
         EXPECT_TRUE (indicator[(size_t) k]) << "block " << k;
     EXPECT_FALSE (indicator[(size_t) last + 8]);
-    EXPECT_EQ (h.processor->limitingHoldSamples, 3840);
+    EXPECT_EQ (inspect (*h.processor).limitingHoldSamples, 3840);
 }
 
 TEST (PluginProcessorMatch, RePreparingWithMatchOnSwitchesItOffVisiblyInsteadOfDoingNothing)
@@ -262,13 +330,13 @@ TEST (PluginProcessorMatch, RePreparingWithMatchOnSwitchesItOffVisiblyInsteadOfD
     h.run (programme);
 
     h.setParameter (ParamIDs::match, 1.0f);
-    ASSERT_EQ (h.processor->matchState.load(), 1.0f);
+    ASSERT_EQ (inspect (*h.processor).matchState.load(), 1.0f);
     ASSERT_FALSE (h.processor->meters.matchOffRequest.load());
 
     // A new prepare starts the meters afresh: the learnt loudness is gone, so Match must not
     // stay on silently with no gain.
     h.processor->prepareToPlay (h.sampleRate, h.blockSize);
-    EXPECT_EQ (h.processor->matchState.load(), 0.0f);
+    EXPECT_EQ (inspect (*h.processor).matchState.load(), 0.0f);
     EXPECT_TRUE (h.processor->meters.matchOffRequest.load());
     EXPECT_EQ (h.processor->meters.matchGainProcessed.load(), 0.0f);
     EXPECT_EQ (h.processor->meters.matchGainBypassed.load(), 0.0f);

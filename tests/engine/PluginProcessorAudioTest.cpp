@@ -1,4 +1,5 @@
 #include "tests/engine/AudioTestHelpers.h"
+#include "tests/engine/PluginProcessorInspector.h"
 #include "tests/support/ReferenceTruePeak.h"
 #include "tests/support/TestSignals.h"
 
@@ -36,8 +37,8 @@ TEST (PluginProcessorAudio, ZeroSampleBlockChangesNothing)
     juce::AudioBuffer<double> empty (2, 0);
     juce::MidiBuffer midi;
     h.processor->processBlock (empty, midi);
-    EXPECT_FALSE (h.processor->meteringActive);
-    EXPECT_EQ (h.processor->controlSampleCounter, 0);
+    EXPECT_FALSE (inspect (*h.processor).meteringActive);
+    EXPECT_EQ (inspect (*h.processor).controlSampleCounter, 0);
     EXPECT_EQ (h.processor->meters.outputMomentary.load(), -140.0f);
 }
 
@@ -56,7 +57,8 @@ TEST (PluginProcessorAudio, LoudProgrammeLeavesTheSafetyKneeAtOrUnderTheCeiling)
         h.processor->processBlock (view, midi);
 
         // The safety knee's output is what the downsampler reads.
-        worst8x = std::max (worst8x, h.processor->oversampler.buffer8x.getMagnitude (0, 8 * length));
+        worst8x =
+            std::max (worst8x, inspect (*h.processor).oversampler.buffer8x.getMagnitude (0, 8 * length));
     }
 
     EXPECT_LE (worst8x, ceilingGain * (1.0 + 1e-12));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <thread>
 
 // The audio thread runs blocks while the message thread does everything an editor and a host
@@ -83,4 +84,127 @@ TEST (PluginProcessorConcurrency, BlocksRunWhileTheEditorAndHostWorkOnTheMessage
     audio.join();
     EXPECT_GT (blocks.load(), 200);
     EXPECT_TRUE (std::isfinite (sink));
+}
+
+namespace
+{
+/** How many EXTRA entries of a saved blob carry each key. */
+std::map<juce::String, int> extraKeyCounts (const juce::MemoryBlock& blob)
+{
+    std::map<juce::String, int> counts;
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize()))
+        for (const auto* child : xml->getChildWithTagNameIterator (ProductStrings::extraTag))
+            ++counts[child->getStringAttribute ("id")];
+    return counts;
+}
+
+int slotSnapshotsIn (const juce::MemoryBlock& blob)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    const auto* slots = xml != nullptr ? xml->getChildByName ("ABSlots") : nullptr;
+    return slots != nullptr ? slots->getNumChildElements() : -1;
+}
+} // namespace
+
+// An editor on the message thread (EXTRA writes and reads, A/B selects and copies, the 5.1
+// reference, the layout) and a host on its own thread (saves, restores, EXTRA entries) share
+// the state while the audio thread runs blocks and re-prepares between them, as a wrapper does
+// before a longer block. Under ThreadSanitizer this must report no race, and every blob saved
+// meanwhile must be whole: both snapshots, and each EXTRA key once.
+TEST (PluginProcessorConcurrency, StateSlotsAndExtraEntriesStayWholeAcrossThreads)
+{
+    const auto set = juce::AudioChannelSet::create7point1point4();
+    ProcessorHarness h (set, 48000.0, 256);
+    auto& p = *h.processor;
+    auto programme = TestSignals::loudProgramme (set.size(), 48000.0, 1.0);
+    std::atomic<bool> running{ true };
+    std::atomic<int> prepares{ 0 }, saves{ 0 }, selects{ 0 };
+
+    std::thread audio (
+        [&]
+        {
+            juce::MidiBuffer midi;
+            juce::AudioBuffer<double> block (set.size(), 256);
+
+            for (int round = 0; running.load(); ++round)
+            {
+                const int start = (round * 256) % (programme.getNumSamples() - 256);
+                for (int ch = 0; ch < set.size(); ++ch)
+                    block.copyFrom (ch, 0, programme, ch, start, 256);
+
+                p.processBlock (block, midi);
+
+                if (round % 40 == 39)
+                {
+                    p.prepareToPlay (48000.0, 256);
+                    prepares.fetch_add (1);
+                }
+            }
+        });
+
+    std::thread host (
+        [&]
+        {
+            juce::MemoryBlock restored;
+            p.getStateInformation (restored);
+
+            for (int round = 0; running.load(); ++round)
+            {
+                juce::MemoryBlock blob;
+                p.getStateInformation (blob);
+                EXPECT_EQ (slotSnapshotsIn (blob), 2);
+                for (const auto& [key, count] : extraKeyCounts (blob))
+                    EXPECT_EQ (count, 1) << key;
+
+                if (round % 3 == 0)
+                    p.setStateInformation (restored.getData(), (int) restored.getSize());
+
+                p.setExtraValue (ExtraKeys::presetName, "host " + juce::String (round));
+                p.hasExtraEntries();
+                saves.fetch_add (1);
+            }
+        });
+
+    int layoutsSeen = 0;
+    const auto until = juce::Time::getMillisecondCounter() + 2500;
+
+    for (int round = 0;
+         juce::Time::getMillisecondCounter() < until || prepares.load() < 5 || saves.load() < 20; ++round)
+    {
+        p.setExtraValue (ExtraKeys::windowWidth, 780 + round % 400);
+        p.setExtraValue (ExtraKeys::presetName, "editor " + juce::String (round));
+        p.getExtraValue (ExtraKeys::windowWidth);
+        p.setMeterReference51 (round % 2 == 0);
+
+        switch (round % 3)
+        {
+            case 0:
+                p.abSlots.selectSlotB();
+                break;
+            case 1:
+                p.abSlots.copyCurrentStateToOtherSlot();
+                break;
+            default:
+                p.abSlots.selectSlotA();
+                break;
+        }
+        selects.fetch_add (1);
+        p.abSlots.slotsDiffer();
+        p.abSlots.isCurrentSlotA();
+
+        const auto layout = p.getMainBusLayout();
+        EXPECT_EQ (layout.label, "7.1.4");
+        EXPECT_TRUE (layout.hasLfe);
+        EXPECT_TRUE (layout.hasChannelsBeyond51);
+        ++layoutsSeen;
+    }
+
+    running.store (false);
+    audio.join();
+    host.join();
+
+    EXPECT_GT (layoutsSeen, 0);
+    juce::MemoryBlock last;
+    p.getStateInformation (last);
+    EXPECT_EQ (slotSnapshotsIn (last), 2);
 }

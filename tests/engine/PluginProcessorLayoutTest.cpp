@@ -1,4 +1,5 @@
 #include "tests/engine/AudioTestHelpers.h"
+#include "tests/engine/PluginProcessorInspector.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ TEST (PluginProcessorLayouts, LfeGetsNeitherTheLimiterNorTheSlowGain)
 
         h.run (b);
         const int settled = 4 * 48000;
-        ASSERT_GT (h.processor->currentTargetDb, 3.0f) << "the slow stage must be working";
+        ASSERT_GT (inspect (*h.processor).currentTargetDb, 3.0f) << "the slow stage must be working";
 
         EXPECT_NEAR (rmsDb (b, lfe, settled), rmsDb (input, lfe, settled), 0.01);
         EXPECT_LT (rmsDb (b, 0, settled), rmsDb (input, 0, settled) - 3.0);

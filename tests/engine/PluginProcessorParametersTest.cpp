@@ -1,6 +1,7 @@
 #include "StateBlobHelpers.h"
 #include "engine/ParameterText.h"
 #include "shared/Identifiers.h"
+#include "tests/engine/PluginProcessorInspector.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST (Parameters, NineInLayoutOrderWithTheirIdsNamesRangesAndDefaults)
         EXPECT_TRUE (p->getLabel().isEmpty());
         EXPECT_TRUE (p->isAutomatable());
         EXPECT_FALSE (p->isMetaParameter());
-        EXPECT_EQ (processor.parameterIds[i], e.id);
+        EXPECT_EQ (inspect (processor).parameterIds[i], e.id);
 
         const auto& range = p->getNormalisableRange();
         EXPECT_EQ (range.start, e.min);
@@ -116,7 +117,10 @@ TEST (Parameters, TypedTextsSetLimitedSnappedValuesAndReachTheMirrors)
         { ParamIDs::gain, "-inf dB", -12.0f },   { ParamIDs::trim, "20", 6.0f },
         { ParamIDs::ceiling, "1e999", 0.0f },    { ParamIDs::ceiling, "-1e999", -24.0f },
         { ParamIDs::composure, "12.34", 12.3f }, { ParamIDs::composure, "", 0.0f },
-        { ParamIDs::bypass, "1", 1.0f },         { ParamIDs::bypass, "ON", 0.0f },
+        { ParamIDs::bypass, "1", 1.0f },         { ParamIDs::bypass, "OFF", 0.0f },
+        { ParamIDs::bypass, "ON", 1.0f },        { ParamIDs::bypass, " off ", 0.0f },
+        { ParamIDs::bypass, "On", 1.0f },        { ParamIDs::match, "on", 1.0f },
+        { ParamIDs::match, "oFF", 0.0f },        { ParamIDs::bypass, "0", 0.0f },
         { ParamIDs::bypass, "2", 1.0f },         { ParamIDs::bypass, "-inf", 1.0f },
         { ParamIDs::bypass, "nan", 0.0f },
     };
@@ -135,11 +139,11 @@ TEST (Parameters, TypedTextsSetLimitedSnappedValuesAndReachTheMirrors)
     }
 
     // The mirrors hold the raw values the audio thread reads.
-    EXPECT_NEAR (processor.gainDb.load(), -12.0f, 1.0e-4f);
-    EXPECT_NEAR (processor.trimDb.load(), 6.0f, 1.0e-4f);
-    EXPECT_NEAR (processor.ceilingDb.load(), -24.0f, 1.0e-4f);
-    EXPECT_NEAR (processor.composurePercent.load(), 0.0f, 1.0e-4f);
-    EXPECT_EQ (processor.bypassState.load(), 0.0f);
+    EXPECT_NEAR (inspect (processor).gainDb.load(), -12.0f, 1.0e-4f);
+    EXPECT_NEAR (inspect (processor).trimDb.load(), 6.0f, 1.0e-4f);
+    EXPECT_NEAR (inspect (processor).ceilingDb.load(), -24.0f, 1.0e-4f);
+    EXPECT_NEAR (inspect (processor).composurePercent.load(), 0.0f, 1.0e-4f);
+    EXPECT_EQ (inspect (processor).bypassState.load(), 0.0f);
 }
 
 TEST (Parameters, MirrorsFollowEveryParameterAndIgnoreForeignIds)
@@ -147,18 +151,18 @@ TEST (Parameters, MirrorsFollowEveryParameterAndIgnoreForeignIds)
     PluginProcessor processor;
 
     const std::pair<const juce::String*, std::atomic<float>*> mirrors[] = {
-        { &ParamIDs::gain, &processor.gainDb },
-        { &ParamIDs::composure, &processor.composurePercent },
-        { &ParamIDs::grip, &processor.gripPercent },
-        { &ParamIDs::energy, &processor.energyPercent },
-        { &ParamIDs::foresight, &processor.foresightPercent },
-        { &ParamIDs::ceiling, &processor.ceilingDb },
-        { &ParamIDs::trim, &processor.trimDb },
-        { &ParamIDs::bypass, &processor.bypassState },
+        { &ParamIDs::gain, &inspect (processor).gainDb },
+        { &ParamIDs::composure, &inspect (processor).composurePercent },
+        { &ParamIDs::grip, &inspect (processor).gripPercent },
+        { &ParamIDs::energy, &inspect (processor).energyPercent },
+        { &ParamIDs::foresight, &inspect (processor).foresightPercent },
+        { &ParamIDs::ceiling, &inspect (processor).ceilingDb },
+        { &ParamIDs::trim, &inspect (processor).trimDb },
+        { &ParamIDs::bypass, &inspect (processor).bypassState },
     };
 
-    EXPECT_FLOAT_EQ (processor.ceilingDb.load(), -1.0f);
-    EXPECT_FLOAT_EQ (processor.gripPercent.load(), 50.0f);
+    EXPECT_FLOAT_EQ (inspect (processor).ceilingDb.load(), -1.0f);
+    EXPECT_FLOAT_EQ (inspect (processor).gripPercent.load(), 50.0f);
 
     for (const auto& [id, mirror] : mirrors)
     {
@@ -185,16 +189,16 @@ TEST (Parameters, NonFiniteValuesFromAHostNeverReachAMirror)
     setParameter (processor, ParamIDs::gain, 3.0f);
 
     parameter (processor, ParamIDs::gain).setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
-    EXPECT_FLOAT_EQ (processor.gainDb.load(), 3.0f);
+    EXPECT_FLOAT_EQ (inspect (processor).gainDb.load(), 3.0f);
 
     processor.parameterChanged (ParamIDs::ceiling, std::numeric_limits<float>::quiet_NaN());
-    EXPECT_FLOAT_EQ (processor.ceilingDb.load(), -1.0f);
+    EXPECT_FLOAT_EQ (inspect (processor).ceilingDb.load(), -1.0f);
 
     processor.parameterChanged (ParamIDs::trim, std::numeric_limits<float>::infinity());
-    EXPECT_FLOAT_EQ (processor.trimDb.load(), 6.0f);
+    EXPECT_FLOAT_EQ (inspect (processor).trimDb.load(), 6.0f);
 
     processor.parameterChanged (ParamIDs::composure, -std::numeric_limits<float>::infinity());
-    EXPECT_FLOAT_EQ (processor.composurePercent.load(), 0.0f);
+    EXPECT_FLOAT_EQ (inspect (processor).composurePercent.load(), 0.0f);
 }
 
 TEST (Parameters, MatchSwitchesOnOnlyWithBothLoudnessesMeasuredAndTurnsTheLouderSideDown)
@@ -204,7 +208,7 @@ TEST (Parameters, MatchSwitchesOnOnlyWithBothLoudnessesMeasuredAndTurnsTheLouder
 
     // Nothing measured yet: the switch is refused and the editor is asked to turn it off.
     match.setValueNotifyingHost (1.0f);
-    EXPECT_EQ (processor.matchState.load(), 0.0f);
+    EXPECT_EQ (inspect (processor).matchState.load(), 0.0f);
     EXPECT_TRUE (processor.meters.matchOffRequest.load());
     match.setValueNotifyingHost (0.0f);
 
@@ -232,13 +236,13 @@ TEST (Parameters, MatchSwitchesOnOnlyWithBothLoudnessesMeasuredAndTurnsTheLouder
     }
 
     match.setValueNotifyingHost (1.0f);
-    EXPECT_EQ (processor.matchState.load(), 1.0f);
+    EXPECT_EQ (inspect (processor).matchState.load(), 1.0f);
     EXPECT_LT (processor.meters.matchGainProcessed.load(), -5.0f);
     EXPECT_GE (processor.meters.matchGainProcessed.load(), -6.03f);
     EXPECT_EQ (processor.meters.matchGainBypassed.load(), 0.0f);
 
     match.setValueNotifyingHost (0.0f);
-    EXPECT_EQ (processor.matchState.load(), 0.0f);
+    EXPECT_EQ (inspect (processor).matchState.load(), 0.0f);
     EXPECT_EQ (processor.meters.matchGainProcessed.load(), 0.0f);
 }
 
@@ -253,7 +257,7 @@ TEST (Parameters, ChangesAllocateNothingSinceAutomationArrivesOnTheAudioThread)
 
     AllocationCounter counter;
 
-    for (const auto& id : processor.parameterIds)
+    for (const auto& id : inspect (processor).parameterIds)
         for (const float value : values)
             processor.parameterChanged (id, value);
 

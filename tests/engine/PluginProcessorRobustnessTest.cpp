@@ -184,3 +184,30 @@ TEST (PluginProcessorRobustness, NoAllocationOnTheAudioThreadAtAnyLayout)
         EXPECT_EQ (allocations, 0);
     }
 }
+
+TEST (PluginProcessorRobustness, AHostThatPreparesWithoutSettingTheRateGetsAWorkingSlowStage)
+{
+    // prepareToPlay alone, as a host may call it: the base class never hears the rate.
+    PluginProcessor processor;
+    ASSERT_EQ (processor.getSampleRate(), 0.0);
+    processor.prepareToPlay (48000.0, 512);
+
+    auto programme = TestSignals::loudProgramme (2, 48000.0, 4.0);
+    juce::MidiBuffer midi;
+    float deepestSlowDb = 0.0f;
+
+    for (int start = 0; start + 512 <= programme.getNumSamples(); start += 512)
+    {
+        juce::AudioBuffer<double> block (programme.getArrayOfWritePointers(), 2, start, 512);
+        processor.processBlock (block, midi);
+        const auto gr = processor.getGainReductionSample();
+        ASSERT_TRUE (std::isfinite (gr.currentDb) && std::isfinite (gr.deepestDb)) << "block at " << start;
+        deepestSlowDb = std::min (deepestSlowDb, gr.currentDb);
+    }
+
+    EXPECT_TRUE (allFinite (programme));
+    EXPECT_LT (deepestSlowDb, -3.0f) << "the slow stage must act on loud programme";
+    EXPECT_TRUE (std::isfinite (processor.meters.grSlowDb.load()));
+    EXPECT_TRUE (std::isfinite (processor.meters.outputShortTerm.load()));
+    processor.releaseResources();
+}

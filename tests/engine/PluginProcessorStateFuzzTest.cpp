@@ -1,5 +1,6 @@
 #include "StateBlobHelpers.h"
 #include "shared/Identifiers.h"
+#include "tests/engine/PluginProcessorInspector.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ Bytes mutate (const Bytes& original, std::mt19937& random, bool& cutShort)
 
 bool parametersAreFiniteAndInRange (PluginProcessor& processor)
 {
-    for (const auto& id : processor.parameterIds)
+    for (const auto& id : inspect (processor).parameterIds)
     {
         const auto value = rawValue (processor, id);
         const auto& range = parameter (processor, id).getNormalisableRange();
@@ -96,9 +97,11 @@ bool parametersAreFiniteAndInRange (PluginProcessor& processor)
             return false;
     }
 
-    for (auto* mirror : { &processor.gainDb, &processor.composurePercent, &processor.gripPercent,
-                          &processor.energyPercent, &processor.foresightPercent, &processor.ceilingDb,
-                          &processor.trimDb, &processor.bypassState, &processor.matchState })
+    for (auto* mirror :
+         { &inspect (processor).gainDb, &inspect (processor).composurePercent,
+           &inspect (processor).gripPercent, &inspect (processor).energyPercent,
+           &inspect (processor).foresightPercent, &inspect (processor).ceilingDb, &inspect (processor).trimDb,
+           &inspect (processor).bypassState, &inspect (processor).matchState })
         if (!std::isfinite (mirror->load()))
             return false;
 

@@ -1,5 +1,6 @@
 #include "StateBlobHelpers.h"
 #include "shared/Identifiers.h"
+#include "tests/engine/PluginProcessorInspector.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ std::string paramXml (const juce::String& id, const std::string& value)
 
 void expectEveryParameterFinite (PluginProcessor& processor)
 {
-    for (const auto& id : processor.parameterIds)
+    for (const auto& id : inspect (processor).parameterIds)
     {
         const auto value = rawValue (processor, id);
         const auto& range = parameter (processor, id).getNormalisableRange();
@@ -26,9 +27,11 @@ void expectEveryParameterFinite (PluginProcessor& processor)
         EXPECT_LE (value, range.end) << id;
     }
 
-    for (auto* mirror : { &processor.gainDb, &processor.composurePercent, &processor.gripPercent,
-                          &processor.energyPercent, &processor.foresightPercent, &processor.ceilingDb,
-                          &processor.trimDb, &processor.bypassState, &processor.matchState })
+    for (auto* mirror :
+         { &inspect (processor).gainDb, &inspect (processor).composurePercent,
+           &inspect (processor).gripPercent, &inspect (processor).energyPercent,
+           &inspect (processor).foresightPercent, &inspect (processor).ceilingDb, &inspect (processor).trimDb,
+           &inspect (processor).bypassState, &inspect (processor).matchState })
         EXPECT_TRUE (std::isfinite (mirror->load()));
 }
 } // namespace
@@ -105,8 +108,8 @@ TEST (SavedState, RoundTripRestoresParametersExtrasAndSlotsByteForByte)
 
     EXPECT_NEAR (rawValue (reopened, ParamIDs::gain), -2.5f, 1e-5f);
     EXPECT_NEAR (rawValue (reopened, ParamIDs::ceiling), -6.3f, 1e-5f);
-    EXPECT_NEAR (reopened.ceilingDb.load(), -6.3f, 1e-5f);
-    EXPECT_EQ (reopened.bypassState.load(), 1.0f);
+    EXPECT_NEAR (inspect (reopened).ceilingDb.load(), -6.3f, 1e-5f);
+    EXPECT_EQ (inspect (reopened).bypassState.load(), 1.0f);
     EXPECT_EQ ((int) reopened.getExtraValue (ExtraKeys::windowWidth), 1040);
     EXPECT_EQ (reopened.getExtraValue (ExtraKeys::presetName).toString(), "Mastering/Loud & \"clear\" <2>");
     EXPECT_FALSE (reopened.abSlots.isCurrentSlotA());
@@ -129,7 +132,7 @@ TEST (SavedState, BlobWithOnlyParametersKeepsTheSlotsAndHasNoExtras)
                makeBlob (declaration() + "<T48Oskev>" + paramXml (ParamIDs::grip, "80") + "</T48Oskev>"));
 
     EXPECT_NEAR (rawValue (processor, ParamIDs::grip), 80.0f, 1e-5f);
-    EXPECT_NEAR (processor.gripPercent.load(), 80.0f, 1e-5f);
+    EXPECT_NEAR (inspect (processor).gripPercent.load(), 80.0f, 1e-5f);
     EXPECT_TRUE (processor.abSlots.createTree().isEquivalentTo (slotsBefore));
     EXPECT_FALSE (processor.hasExtraEntries());
     EXPECT_EQ (processor.getExtraValue (ExtraKeys::presetName).toString(), "-1");
@@ -182,8 +185,8 @@ TEST (SavedState, NonFiniteOrMissingNumbersBecomeDefaultsOrRangeEnds)
     EXPECT_EQ (rawValue (processor, ParamIDs::ceiling), 0.0f);
     EXPECT_EQ (rawValue (processor, ParamIDs::trim), 0.0f);
     EXPECT_EQ (rawValue (processor, ParamIDs::bypass), 0.0f);
-    EXPECT_EQ (processor.gainDb.load(), 0.0f);
-    EXPECT_EQ (processor.ceilingDb.load(), 0.0f);
+    EXPECT_EQ (inspect (processor).gainDb.load(), 0.0f);
+    EXPECT_EQ (inspect (processor).ceilingDb.load(), 0.0f);
 
     // The snapshots were cleaned as well: loading one cannot bring a NaN back.
     setParameter (processor, ParamIDs::gain, 6.0f);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 // Setting parameters by ID or by name, each value read by the parameter's own text
 // conversion, as the host's --set does; the values are then read back through the wrapper.
 
@@ -74,4 +76,68 @@ TEST_P (PluginParametersTest, SetByIdOrNameReadsTheValueThroughTheParametersOwnT
 
 INSTANTIATE_TEST_SUITE_P (Formats, PluginParametersTest,
                           ::testing::Values (Format::direct, Format::vst3, Format::lv2),
+                          HostProcess::testNameOf);
+
+namespace
+{
+struct TextCase
+{
+    const char* name;
+    const char* typed;
+    const char* shown;
+};
+
+// The texts the parameters show, typed back in as a host's generic editor or text automation
+// hands them over; the switches in any letter case.
+const TextCase shownTexts[] = {
+    { "Gain", "-3.0 dB", "-3.0 dB" }, { "Composure", "12.5", "12.5" }, { "Grip", "75", "75" },
+    { "Energy", "0", "0" },           { "Foresight", "33.3", "33.3" }, { "Ceiling", "-2.0 dB", "-2.0 dB" },
+    { "Trim", "6.0 dB", "6.0 dB" },   { "Bypass", "ON", "ON" },        { "Match", "on", "ON" },
+};
+
+const TextCase switchedOff[] = { { "Bypass", "off", "OFF" }, { "Match", "OFF", "OFF" } };
+
+class ParameterTextTest : public ::testing::TestWithParam<Format>
+{
+protected:
+    /** The shown text of each parameter after the --set arguments, by name. */
+    std::map<juce::String, juce::String> textsAfter (const juce::StringArray& settings)
+    {
+        auto arguments = host.pluginArguments (GetParam());
+        arguments.addArray (settings);
+        arguments.addArray ({ "--describe", "--json" });
+        const auto run = host.run (arguments);
+        EXPECT_EQ (run.exitCode, 0) << run.err;
+
+        std::map<juce::String, juce::String> texts;
+        const auto parameters = run.json()["parameters"];
+        if (const auto* rows = parameters.getArray())
+            for (const auto& row : *rows)
+                texts[row["name"].toString()] = row["text"].toString();
+        return texts;
+    }
+
+    HostProcess host;
+};
+} // namespace
+
+TEST_P (ParameterTextTest, EveryParameterReadsBackTheTextItShows)
+{
+    juce::StringArray settings;
+    for (const auto& c : shownTexts)
+        settings.addArray ({ "--set", juce::String (c.name) + "=" + c.typed });
+
+    auto texts = textsAfter (settings);
+    for (const auto& c : shownTexts)
+        EXPECT_EQ (texts[c.name], juce::String (c.shown)) << c.name << " set from \"" << c.typed << "\"";
+
+    for (const auto& c : switchedOff)
+        settings.addArray ({ "--set", juce::String (c.name) + "=" + c.typed });
+
+    texts = textsAfter (settings);
+    for (const auto& c : switchedOff)
+        EXPECT_EQ (texts[c.name], juce::String (c.shown)) << c.name << " set from \"" << c.typed << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, ParameterTextTest, ::testing::Values (Format::direct, Format::vst3),
                           HostProcess::testNameOf);

@@ -228,3 +228,29 @@ TEST_F (WholePluginTest, HostBlockSizeDoesNotChangeTheSound)
         EXPECT_LT (settledDb, 0.01);
     }
 }
+
+TEST_F (WholePluginTest, BypassKeepsTheCompensatedOutputInTime)
+{
+    // The host compensates the reported latency, so a bypassed impulse must leave exactly
+    // where it entered, and a processed one within a fraction of a sample of it.
+    constexpr int length = 8192, at = 3000;
+    juce::AudioBuffer<double> impulse (2, length);
+    impulse.clear();
+    impulse.setSample (0, at, 0.25);
+    impulse.setSample (1, at, 0.25);
+
+    const auto bypassed = render (impulse, { "--set", "Bypass=1" });
+    ASSERT_EQ (bypassed.getNumSamples(), length);
+    for (int i = 0; i < length; ++i)
+        ASSERT_EQ (bypassed.getSample (0, i), i == at ? 0.25f : 0.0f) << "sample " << i;
+
+    const auto processed = render (impulse, {});
+    ASSERT_EQ (processed.getNumSamples(), length);
+    double moment = 0.0, sum = 0.0;
+    for (int i = 0; i < length; ++i)
+    {
+        moment += (i - at) * (double) processed.getSample (0, i);
+        sum += processed.getSample (0, i);
+    }
+    EXPECT_NEAR (moment / sum, 0.0, 0.6);
+}
