@@ -69,6 +69,7 @@ TEST (HostAppTest, FailuresExitNonZeroWithOneLineOnStderrAndNothingOnStdout)
     HostProcess host;
     host.file ("garbage.wav").replaceWithText ("this is not audio\n");
     HostProcess::writeWav (host.file ("five.wav"), juce::AudioBuffer<float> (5, 480), 48000.0, 16);
+    HostProcess::writeWav (host.file ("slow.wav"), juce::AudioBuffer<float> (2, 480), 4000.0, 16);
     const auto vst3 = host.pluginArguments (Format::vst3);
 
     struct Case
@@ -83,6 +84,7 @@ TEST (HostAppTest, FailuresExitNonZeroWithOneLineOnStderrAndNothingOnStdout)
         { { vst3[0], vst3[1], "--set", "Loudness=3" }, "unknown parameter: Loudness" },
         { { host.file ("five.wav").getFullPathName() }, "unsupported channel count" },
         { { vst3[0], vst3[1], host.file ("five.wav").getFullPathName() }, "unsupported channel count" },
+        { { host.file ("slow.wav").getFullPathName() }, "sample rate 4000 Hz is below the 8000 Hz" },
         { { "--load-state", host.file ("missing.bin").getFullPathName() }, "no such file" },
         { { "--plugin", host.file ("nothing.vst3").getFullPathName() }, "plug-in not found" },
         { { "--block", "0" }, "--block" },
@@ -102,6 +104,7 @@ TEST (HostAppTest, FailuresExitNonZeroWithOneLineOnStderrAndNothingOnStdout)
 
     // A refused file leaves no half-made output behind.
     EXPECT_FALSE (host.file ("five.t48.wav").exists());
+    EXPECT_FALSE (host.file ("slow.t48.wav").exists());
 }
 
 TEST (HostAppTest, ARunWithoutAnyFileRendersTheBuiltInProgramme)

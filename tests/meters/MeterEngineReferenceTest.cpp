@@ -152,6 +152,9 @@ TEST (MeterEngineReference, MomentaryShortTermAndIntegratedAgreeWithLibebur128)
         { "tone bursts", 48000.0, [] (double fs) { return toneBursts (fs); } },
         { "pink noise, level steps", 48000.0, [] (double fs) { return noiseWithLevelSteps (fs); } },
         { "pink noise, level steps, 44.1 kHz", 44100.0, [] (double fs) { return noiseWithLevelSteps (fs); } },
+        // The lowest rate the weighting is designed for, and a high one.
+        { "pink noise, level steps, 8 kHz", 8000.0, [] (double fs) { return noiseWithLevelSteps (fs); } },
+        { "tone bursts, 192 kHz", 192000.0, [] (double fs) { return toneBursts (fs); } },
         { "a minute of varied programme", 48000.0, [] (double fs) { return variedProgramme (fs); } },
     };
 
