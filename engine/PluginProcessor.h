@@ -7,6 +7,7 @@
 #include "engine/dsp/CeilingLimiter.h"
 #include "engine/dsp/DriftModulator.h"
 #include "engine/dsp/Oversampler.h"
+#include "engine/dsp/RampedGain.h"
 #include "engine/dsp/SkyReferenceTracker.h"
 #include "engine/dsp/SlopeDetector.h"
 #include "engine/dsp/SoftKneeStage.h"
@@ -238,6 +239,13 @@ private:
     std::atomic<int> preparedLfeChannels{ 0 };
     /** getMainBusLayout() packed into one word, see publishMainBusLayout. */
     std::atomic<std::uint64_t> mainBusLayoutWord{ 0 };
+
+    /** Gain, Trim and the Match gains of the two paths, each ramped across a block in which it
+        changes, so that automation or a turn of a knob never steps the audio. */
+    RampedGain inputGain;
+    RampedGain outputTrim;
+    RampedGain processedMatchGain;
+    RampedGain bypassedMatchGain;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

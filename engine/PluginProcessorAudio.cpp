@@ -11,18 +11,6 @@ namespace
     /** dB to gain on the audio path: 0 at or below -100 dB. */
     inline double gainFromDb (double db) noexcept { return db <= -100.0 ? 0.0 : std::pow (10.0, db / 20.0); }
 
-    /** Gains this close to unity are not applied at all, so 0 dB leaves samples untouched. */
-    inline bool isUnity (double gain) noexcept { return std::abs (gain - 1.0) <= 1e-6; }
-
-    void applyGain (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples, double gain) noexcept
-    {
-        if (isUnity (gain))
-            return;
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            buffer.applyGain (ch, 0, numSamples, gain);
-    }
-
     // Anything beyond +60 dBFS is not programme; squared in the loudness filters it would
     // overflow and leave every running average undefined for good.
     constexpr double maxInputMagnitude = 1000.0;
@@ -130,6 +118,10 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     const int busChannels = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
     doublePrecisionBuffer.setSize (std::max (1, busChannels), preparedSize);
 
+    // Gain, Trim and the Match gains start on their values, without a ramp from the last ones.
+    for (auto* stage : { &inputGain, &outputTrim, &processedMatchGain, &bypassedMatchGain })
+        stage->restart();
+
     limitingHoldSamples = juce::roundToInt (sampleRate * 0.08);
     limitingHoldCounter = 0;
     limitingIndicator.store (false, std::memory_order_relaxed);
@@ -148,6 +140,9 @@ void PluginProcessor::releaseResources()
     drift.reset();
     bypassDelay.reset();
     meters.resetMeters();
+
+    for (auto* stage : { &inputGain, &outputTrim, &processedMatchGain, &bypassedMatchGain })
+        stage->restart();
 
     controlSampleCounter = 0;
     lastSlowReductionDb = previousTargetDb = currentTargetDb = 0.0f;
@@ -307,8 +302,8 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
         measureInputLevel (buffer, n, numIn);
         bypassDelay.process (buffer, n);
 
-        if (matchOn)
-            applyGain (buffer, numIn, n, gainFromDb (meters.matchGainBypassed.load (std::memory_order_relaxed)));
+        bypassedMatchGain.apply (
+            buffer, numIn, n, matchOn ? gainFromDb (meters.matchGainBypassed.load (std::memory_order_relaxed)) : 1.0);
 
         return;
     }
@@ -317,7 +312,7 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
 
     const float ceiling = ceilingDb.load();
 
-    applyGain (buffer, numIn, n, gainFromDb (gainDb.load()));
+    inputGain.apply (buffer, numIn, n, gainFromDb (gainDb.load()));
     measureInputLevel (buffer, n, numIn);
 
     skyTracker.adaptTau ((float) slopeDetector.longSlope, foresightPercent.load() / 100.0f);
@@ -355,7 +350,7 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
 
     const float trim = trimDb.load();
     meters.trimDb = trim;
-    applyGain (buffer, numIn, n, gainFromDb (trim));
+    outputTrim.apply (buffer, numIn, n, gainFromDb (trim));
     meters.processTrimPeak (buffer, n);
 
     if (ref51)
@@ -371,8 +366,8 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
 
     meters.processCorrelation (buffer, n);
 
-    if (matchOn)
-        applyGain (buffer, numIn, n, gainFromDb (meters.matchGainProcessed.load (std::memory_order_relaxed)));
+    processedMatchGain.apply (
+        buffer, numIn, n, matchOn ? gainFromDb (meters.matchGainProcessed.load (std::memory_order_relaxed)) : 1.0);
 }
 
 void PluginProcessor::measureInputLevel (const juce::AudioBuffer<double>& buffer, int numSamples, int numChannels)

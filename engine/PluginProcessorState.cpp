@@ -37,19 +37,8 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // JUCE's reader would dereference a null pointer that comes with a size.
-    if (data == nullptr || sizeInBytes <= 8)
-        return;
-
-    // The same span of text the reader takes: the length field, limited to the bytes given.
-    const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    const auto* text = static_cast<const char*> (data) + 8;
-
-    if (textLength <= 0 ||
-        !StateSanitiser::isSafeToParse (text, (size_t) juce::jmin (sizeInBytes - 8, textLength)))
-        return;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    juce::String refusal;
+    const auto xml = StateSanitiser::readBlob (data, sizeInBytes, refusal);
 
     if (xml == nullptr)
         return;

@@ -169,6 +169,55 @@ bool StateSanitiser::isSafeToParse (const char* text, size_t numBytes)
     return MarkupScanner (text, length).isSafe (maxElementDepth);
 }
 
+std::unique_ptr<juce::XmlElement> StateSanitiser::readBlob (const void* data, int sizeInBytes,
+                                                            juce::String& refusal)
+{
+    // JUCE's reader would dereference a null pointer that comes with a size.
+    if (data == nullptr || sizeInBytes <= 8)
+    {
+        refusal = "it is " + juce::String (data == nullptr ? 0 : juce::jmax (0, sizeInBytes)) +
+                  " bytes long, too short for a state";
+        return nullptr;
+    }
+
+    // The signature JUCE's copyXmlToBinary writes: the bytes "VC2!".
+    if (juce::ByteOrder::littleEndianInt (data) != 0x21324356)
+    {
+        refusal = "it is no state of this plug-in: it does not start with the bytes \"VC2!\"";
+        return nullptr;
+    }
+
+    // The same span of text the reader takes: the length field, limited to the bytes given.
+    const auto announced = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    const auto textLength = (int) announced;
+    const auto available = sizeInBytes - 8;
+    const auto cutShort = (juce::int64) announced > (juce::int64) available;
+    const auto cutShortReason = "it is cut short: its header announces " + juce::String (announced) +
+                                " bytes of XML, " + juce::String (available) + " follow";
+    const auto* text = static_cast<const char*> (data) + 8;
+
+    if (textLength <= 0)
+    {
+        refusal = announced == 0 ? juce::String ("it announces no XML") : cutShortReason;
+        return nullptr;
+    }
+
+    if (!isSafeToParse (text, (size_t) juce::jmin (available, textLength)))
+    {
+        refusal = cutShort ? cutShortReason
+                           : "its XML ends inside a tag or nests deeper than " +
+                                 juce::String (maxElementDepth) + " levels";
+        return nullptr;
+    }
+
+    auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr)
+        refusal = cutShort ? cutShortReason : juce::String ("its XML does not parse");
+
+    return xml;
+}
+
 void StateSanitiser::sanitiseParameterValues (juce::ValueTree& tree,
                                               const juce::AudioProcessorValueTreeState& state)
 {

@@ -18,6 +18,12 @@ public:
         state instead of being ignored. */
     static bool isSafeToParse (const char* text, size_t numBytes);
 
+    /** The XML of a state blob, or null for a blob that must be ignored (too short, without
+        the "VC2!" signature, cut short, broken or unsafe XML); refusal then says why, in a
+        few words for the user ("it is cut short: ..."). */
+    static std::unique_ptr<juce::XmlElement> readBlob (const void* data, int sizeInBytes,
+                                                       juce::String& refusal);
+
     /** Every PARAM child of the tree that names one of the parameters gets a finite value:
         no number or NaN becomes the parameter's default, an infinity its range's end.
         Finite values are left for the parameter's range to limit and snap as usual. */

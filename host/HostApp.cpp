@@ -2,20 +2,71 @@
 
 #include "AudioFileIO.h"
 #include "HostError.h"
+#include "LayoutCatalogue.h"
 #include "MeterReadouts.h"
 #include "OfflineRenderer.h"
+#include "OutputFile.h"
 #include "PluginInspector.h"
 #include "PluginLoader.h"
 #include "PluginParameters.h"
 #include "TestProgramme.h"
 
+#include "engine/PluginProcessor.h"
+#include "engine/StateSanitiser.h"
+#include "shared/Identifiers.h"
+
+#include <cstdio>
+#include <functional>
 #include <iostream>
 #include <unistd.h>
 
 namespace
 {
 constexpr double describeSampleRate = 48000.0;
+
+/** Runs a call with the process's stderr going to an anonymous file and returns what it
+    wrote there, on one line: the libraries behind a wrapper print their complaints to
+    stderr (the LV2 host's parser does), and the host's own message should carry them. */
+juce::String capturingStderr (const std::function<void()>& call)
+{
+    std::cerr.flush();
+    std::fflush (stderr);
+    std::unique_ptr<FILE, int (*) (FILE*)> file (std::tmpfile(), &std::fclose);
+    const auto saved = ::dup (STDERR_FILENO);
+    if (file == nullptr || saved < 0 || ::dup2 (::fileno (file.get()), STDERR_FILENO) < 0)
+    {
+        if (saved >= 0)
+            ::close (saved);
+        call();
+        return {};
+    }
+
+    {
+        const juce::ScopeGuard restore{ [saved]
+                                        {
+                                            std::fflush (stderr);
+                                            ::dup2 (saved, STDERR_FILENO);
+                                            ::close (saved);
+                                        } };
+        call();
+    }
+
+    juce::MemoryOutputStream text;
+    std::rewind (file.get());
+    char chunk[4096];
+    for (size_t n; (n = std::fread (chunk, 1, sizeof (chunk), file.get())) > 0;)
+        text.write (chunk, n);
+    return juce::StringArray::fromLines (text.toString().trim()).joinIntoString ("; ");
 }
+
+void checkIsFile (const juce::File& file, const char* what)
+{
+    if (file.isDirectory())
+        throw HostError ("a folder, not " + juce::String (what) + ": " + file.getFullPathName());
+    if (!file.existsAsFile())
+        throw HostError ("no such file: " + file.getFullPathName());
+}
+} // namespace
 
 HostApp::HostApp (HostOptions o)
     : options (std::move (o))
@@ -37,8 +88,8 @@ int HostApp::run()
         return 0;
 
     // Checked before the plug-in loads, so that a typing mistake fails fast.
-    if (options.inputFile != juce::File() && !options.inputFile.existsAsFile())
-        throw HostError ("no such file: " + options.inputFile.getFullPathName());
+    if (options.inputFile != juce::File())
+        checkIsFile (options.inputFile, "an audio file");
 
     PluginLoader loader;
     auto processor = loader.load (options.pluginPath, describeSampleRate, options.blockSize);
@@ -48,10 +99,7 @@ int HostApp::run()
     PluginParameters parameters (*processor, PluginParameters::idsOfLinkedProcessor(), loader.getPluginUri());
 
     if (options.loadStateFile != juce::File())
-    {
-        const auto state = readState (options.loadStateFile);
-        processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    }
+        loadState (*processor, options.loadStateFile, loader.getFormatName());
 
     if (options.loadStateFile != juce::File() || !options.settings.isEmpty())
         applySettings (*processor, parameters);
@@ -79,12 +127,11 @@ void HostApp::writeProgramme()
     AudioFileIO files;
     const auto format = files.formatForFile (options.programmeFile, options.writeFloat);
     const auto programme = TestProgramme::generate();
-    auto writer = files.createWriter (options.programmeFile, format, TestProgramme::sampleRate,
+    auto output = files.createOutput (options.programmeFile, format, TestProgramme::sampleRate,
                                       programme.getNumChannels());
-    const auto written = writer->writeFromAudioSampleBuffer (programme, 0, programme.getNumSamples());
-    writer.reset(); // completes the header
-    if (!written)
-        throw HostError ("cannot write " + options.programmeFile.getFullPathName());
+    if (!output->writer->writeFromAudioSampleBuffer (programme, 0, programme.getNumSamples()))
+        output->file.abandon();
+    output->commit();
 }
 
 void HostApp::renderInto (juce::AudioProcessor& processor, PluginParameters& parameters)
@@ -94,7 +141,11 @@ void HostApp::renderInto (juce::AudioProcessor& processor, PluginParameters& par
     std::unique_ptr<juce::AudioFormatReader> reader;
     juce::AudioBuffer<float> programme;
     AudioFileIO::OutputFormat outputFormat;
+    juce::String inputSamples;
     auto outputFile = options.outputFile;
+
+    if (outputFile.isDirectory())
+        throw HostError ("cannot write " + outputFile.getFullPathName() + ": it is a folder");
 
     if (options.inputFile != juce::File())
     {
@@ -102,9 +153,10 @@ void HostApp::renderInto (juce::AudioProcessor& processor, PluginParameters& par
         source.sampleRate = reader->sampleRate;
         source.numChannels = static_cast<int> (reader->numChannels);
         source.numFrames = reader->lengthInSamples;
-        source.layout = reader->getChannelLayout();
+        source.layout = AudioFileIO::declaredLayout (*reader, options.inputFile);
         source.read = [&reader] (juce::AudioBuffer<float>& dest, juce::int64 position, int count)
         { reader->read (&dest, 0, count, position, true, true); };
+        inputSamples = AudioFileIO::describeSamples (*reader);
 
         outputFormat = files.formatForRender (*reader, options.writeFloat);
         if (outputFile == juce::File())
@@ -120,27 +172,35 @@ void HostApp::renderInto (juce::AudioProcessor& processor, PluginParameters& par
             outputFormat = files.formatForFile (outputFile, options.writeFloat);
     }
 
-    std::unique_ptr<juce::AudioFormatWriter> writer;
-    OfflineRenderer::Sink sink;
-    bool writeFailed = false;
-
-    // The layout is settled before the output file is made, so a refused channel count
-    // leaves no empty file behind.
+    // The layout is settled before the output file is made, so a refused layout leaves no
+    // file behind.
     OfflineRenderer::applyLayoutFor (processor, source.numChannels, source.layout);
+
+    std::unique_ptr<AudioFileIO::Output> output;
+    OfflineRenderer::Sink sink;
 
     if (outputFile != juce::File())
     {
         if (options.inputFile != juce::File() && outputFile == options.inputFile)
             throw HostError ("the output would replace the input: " + outputFile.getFullPathName());
 
-        writer = files.createWriter (outputFile, outputFormat, source.sampleRate, source.numChannels);
-        sink = [&writer, &writeFailed, &source] (const juce::AudioBuffer<float>& block, int start, int count)
+        output = files.createOutput (outputFile, outputFormat, source.sampleRate, source.numChannels,
+                                     source.layout);
+        auto* out = output.get();
+        sink = [out, &source] (const juce::AudioBuffer<float>& block, int start, int count)
         {
             // Only the file's channels are written, whatever the plug-in's buffer holds.
             const juce::AudioBuffer<float> view (const_cast<float* const*> (block.getArrayOfReadPointers()),
                                                  source.numChannels, start, count);
-            writeFailed = !writer->writeFromAudioSampleBuffer (view, 0, count) || writeFailed;
+            // The first failed write ends the render: a full disk stays full.
+            if (!out->writer->writeFromAudioSampleBuffer (view, 0, count))
+                out->file.abandon();
         };
+
+        const auto outputSamples = outputFormat.describe();
+        if (inputSamples.isNotEmpty() && !options.writeFloat && outputSamples != inputSamples)
+            std::cerr << "t48host: note: the input's samples (" << inputSamples << ") are written as "
+                      << outputSamples << ", the nearest this host writes" << std::endl;
     }
 
     const auto showProgress = options.progress || ::isatty (STDERR_FILENO) != 0;
@@ -148,19 +208,25 @@ void HostApp::renderInto (juce::AudioProcessor& processor, PluginParameters& par
     MeterReadouts meters (processor);
     const auto result = renderer.render (source, sink, &meters);
 
-    writer.reset(); // completes the header
-    if (writeFailed)
-        throw HostError ("cannot write " + outputFile.getFullPathName());
+    if (output != nullptr)
+        output->commit();
 
     const auto audioSeconds = static_cast<double> (result.frames) / source.sampleRate;
     report.add ("input", "Input",
                 options.inputFile != juce::File() ? options.inputFile.getFullPathName()
                                                   : juce::String ("built-in test programme"));
+    report.add ("inputSamples", "Input samples",
+                inputSamples.isNotEmpty() ? juce::var (inputSamples) : juce::var());
     report.add ("output", "Output",
                 outputFile != juce::File() ? juce::var (outputFile.getFullPathName()) : juce::var());
+    report.add ("outputSamples", "Output samples",
+                output != nullptr ? juce::var (outputFormat.describe()) : juce::var());
     report.add ("sampleRate", "Sample rate", source.sampleRate, "Hz");
     report.add ("channels", "Channels", source.numChannels);
     report.add ("layout", "Layout", result.layoutName);
+    report.add ("fileSpeakers", "Speakers the file declares",
+                source.layout.size() > 0 ? juce::var (source.layout.getSpeakerArrangementAsString())
+                                         : juce::var());
     report.add ("frames", "Frames", result.frames);
     report.add ("seconds", "Duration", audioSeconds, "s");
     report.add ("blockSize", "Block size", result.blockSize, "samples");
@@ -170,8 +236,10 @@ void HostApp::renderInto (juce::AudioProcessor& processor, PluginParameters& par
     report.add ("wallSeconds", "Wall time", result.wallSeconds, "s");
     report.add ("processSeconds", "Time in the plug-in", result.processSeconds, "s");
     report.add ("realTimeFactor", "Real-time factor",
-                result.processSeconds > 0.0 ? juce::var (audioSeconds / result.processSeconds) : juce::var(), "x");
+                result.processSeconds > 0.0 ? juce::var (audioSeconds / result.processSeconds) : juce::var(),
+                "x");
 
+    // The parameters as they stand after the render.
     juce::Array<juce::var> used;
     for (const auto& info : parameters.list())
         used.add (HostReport::row ({ { "id", info.id }, { "name", info.name }, { "text", info.text } }));
@@ -180,11 +248,33 @@ void HostApp::renderInto (juce::AudioProcessor& processor, PluginParameters& par
     meters.addTo (report);
 }
 
+bool HostApp::serveMatchSwitchOff (juce::AudioProcessor& processor, PluginParameters& parameters)
+{
+    auto* match = parameters.find (ParamIDs::match);
+    if (match == nullptr || match->getValue() <= 0.5f)
+        return false;
+
+    // Match learns its gains from the integrated loudness of input and output at the moment
+    // it is switched on. Switched on here, before any audio, it finds none and switches
+    // itself off, asking the editor to turn its parameter off too. The linked processor's
+    // meters hold that request; a wrapper's are out of reach, and the plug-in behind it
+    // follows the same rule. The host does what the editor would.
+    if (auto* linked = dynamic_cast<PluginProcessor*> (&processor))
+        if (!linked->meters.matchOffRequest.exchange (false))
+            return false;
+
+    parameters.set (ParamIDs::match, "OFF");
+    report.add ("matchSwitchedOff", "Match",
+                "switched itself off: there was no integrated loudness of input and output to match "
+                "when it was switched on");
+    return true;
+}
+
 void HostApp::applySettings (juce::AudioProcessor& processor, PluginParameters& parameters)
 {
+    // Every value is checked before anything is set.
     for (const auto& setting : options.settings)
-        if (parameters.find (setting.parameter) == nullptr)
-            throw HostError ("unknown parameter: " + setting.parameter);
+        parameters.normalisedValueFor (setting.parameter, setting.valueText);
 
     // A hosted plug-in and its host exchange parameter changes with the next block: JUCE's
     // LV2 host hands a change to the plug-in, and learns the values a loaded state brought,
@@ -199,16 +289,57 @@ void HostApp::applySettings (juce::AudioProcessor& processor, PluginParameters& 
 
     juce::MidiBuffer midi;
     OfflineRenderer::processEmptyBlock (processor, midi);
+
+    // Before the release, which starts the meters afresh and forgets their requests; the
+    // switch-off reaches a hosted plug-in with another block.
+    if (serveMatchSwitchOff (processor, parameters))
+        OfflineRenderer::processEmptyBlock (processor, midi);
     processor.releaseResources();
+}
+
+void HostApp::loadState (juce::AudioProcessor& processor, const juce::File& file,
+                         const juce::String& formatName)
+{
+    const auto blob = readState (file);
+    const auto* data = blob.getData();
+    const auto size = static_cast<int> (blob.getSize());
+    const auto notApplied = "state not applied: " + file.getFullPathName() + ": ";
+
+    // The linked processor refuses a blob for a reason the host can ask the same code for.
+    if (dynamic_cast<PluginProcessor*> (&processor) != nullptr)
+    {
+        juce::String refusal;
+        if (StateSanitiser::readBlob (data, size, refusal) == nullptr)
+            throw HostError (notApplied + refusal);
+        processor.setStateInformation (data, size);
+        return;
+    }
+
+    // A wrapper passes no reason on; whether the plug-in's state changed tells at least
+    // whether it took the blob (a blob of the very state it has changes nothing either).
+    juce::MemoryBlock before, after;
+    processor.getStateInformation (before);
+    const auto said = capturingStderr ([&] { processor.setStateInformation (data, size); });
+    processor.getStateInformation (after);
+
+    if (after == before && blob != before)
+        throw HostError (
+            notApplied + "the plug-in's state did not change, so it refused the " + juce::String (size) +
+            "-byte blob (through " + formatName + " it gives no reason" +
+            (said.isNotEmpty() ? "; the " + formatName + " host said: " + said : juce::String()) + ")");
+
+    if (said.isNotEmpty())
+        std::cerr << "t48host: the " << formatName << " host said: " << said << std::endl;
 }
 
 juce::MemoryBlock HostApp::readState (const juce::File& file)
 {
     juce::MemoryBlock state;
-    if (!file.existsAsFile())
-        throw HostError ("no such file: " + file.getFullPathName());
-    if (!file.loadFileAsData (state))
-        throw HostError ("cannot read " + file.getFullPathName());
+    checkIsFile (file, "a state file");
+    juce::FileInputStream in (file);
+    if (in.failedToOpen())
+        throw HostError ("cannot read " + file.getFullPathName() + ": " + in.getStatus().getErrorMessage());
+    in.readIntoMemoryBlock (state);
     return state;
 }
 
@@ -216,7 +347,13 @@ void HostApp::writeState (juce::AudioProcessor& processor, const juce::File& fil
 {
     juce::MemoryBlock state;
     processor.getStateInformation (state);
-    if (!file.getParentDirectory().createDirectory() ||
-        !file.replaceWithData (state.getData(), state.getSize()))
-        throw HostError ("cannot write " + file.getFullPathName());
+    if (state.isEmpty())
+        throw HostError ("the plug-in gave no state to save: " + file.getFullPathName());
+
+    OutputFile out (file);
+    auto stream = out.createStream();
+    if (!stream->write (state.getData(), state.getSize()))
+        out.abandon();
+    stream.reset();
+    out.commit();
 }

@@ -105,10 +105,11 @@ VST3 or LV2 bundle through JUCE's plug-in hosting.
 
   --plugin PATH           a .vst3 or .lv2 bundle
   --describe              print name, latency, channel layouts and parameters
-  --set PARAM=VALUE       set a parameter by ID or name; VALUE is read by the parameter's
-                          own text conversion (e.g. --set Ceiling=-2, --set Bypass=1);
-                          may be repeated; through LV2 switches take their labels
-                          (--set Bypass=ON), as JUCE's LV2 host reads them
+  --set PARAM=VALUE       set a parameter by ID or name; may be repeated. A switch takes
+                          its labels in any case or 0 and 1 (--set Bypass=ON); any other
+                          parameter a number, optionally with its unit (--set Ceiling=-2,
+                          --set "Gain=1.5 dB"), limited to its range; anything else is
+                          an error that names the values the parameter takes
   --load-state FILE       load a state blob first (before any --set)
   --save-state FILE       save the state blob last (after the render)
   -o, --output FILE       where the rendered audio goes; default beside the input as
@@ -125,6 +126,23 @@ VST3 or LV2 bundle through JUCE's plug-in hosting.
 
 Without an input file the built-in 12-second test programme (48 kHz stereo) is rendered.
 The output has the input's length and lines up with it: the reported latency is
-compensated.
+compensated. A WAV file's channel mask decides its layout; without one, the channel count
+does. A file that holds fewer frames than its header claims is refused, never padded.
+The output keeps the input's format and sample depth, except that 32-bit integer WAV is
+written as 32-bit float (the WAV writer has no 32-bit integers): a note on stderr and the
+report's "Output samples" say so.
+
+Every file is written under a temporary name beside its target and renamed into place
+once complete, so a failed or interrupted run leaves no half-written file, and an existing
+file stays as it was. On SIGINT, SIGTERM or SIGHUP the unfinished files are removed and
+the host exits with 128 + the signal's number.
+
+The report's maxima of momentary and short-term loudness count a readout only once its
+window (400 ms, 3 s) is full, as other BS.1770 meters do; a render shorter than that has
+none. Match switched on with --set has no loudness to learn from yet and switches itself
+off; the report says so and lists it off, as the plug-in's editor would show it.
+
+Exit status: 0 when everything asked for was done, 1 for a failure, 2 for a mistake on
+the command line (an unknown option or parameter, a value a parameter does not take).
 )";
 }

@@ -1,5 +1,7 @@
 #include "LayoutCatalogue.h"
 
+#include <algorithm>
+
 using Set = juce::AudioChannelSet;
 
 juce::Array<LayoutCatalogue::NamedLayout> LayoutCatalogue::usualLayouts()
@@ -34,13 +36,9 @@ juce::Array<LayoutCatalogue::NamedLayout> LayoutCatalogue::probeLayouts()
     return layouts;
 }
 
-juce::Array<juce::AudioChannelSet> LayoutCatalogue::candidatesFor (int numChannels,
-                                                                   const juce::AudioChannelSet& fileLayout)
+juce::Array<juce::AudioChannelSet> LayoutCatalogue::candidatesFor (int numChannels)
 {
     juce::Array<juce::AudioChannelSet> sets;
-    if (fileLayout.size() == numChannels && !fileLayout.isDiscreteLayout())
-        sets.add (fileLayout);
-
     for (const auto& layout : usualLayouts())
         if (layout.input.size() == numChannels)
             sets.addIfNotAlreadyThere (layout.input);
@@ -50,10 +48,51 @@ juce::Array<juce::AudioChannelSet> LayoutCatalogue::candidatesFor (int numChanne
     return sets;
 }
 
+juce::Array<juce::AudioChannelSet> LayoutCatalogue::candidatesFor (const juce::AudioChannelSet& declared)
+{
+    auto lfePlaces = [] (const Set& set)
+    {
+        juce::Array<int> places;
+        for (int ch = 0; ch < set.size(); ++ch)
+            if (set.getTypeOfChannel (ch) == Set::LFE || set.getTypeOfChannel (ch) == Set::LFE2)
+                places.add (ch);
+        return places;
+    };
+    auto shared = [&declared] (const Set& set)
+    {
+        int count = 0;
+        for (const auto type : set.getChannelTypes())
+            count += declared.getChannelIndexForType (type) >= 0 ? 1 : 0;
+        return count;
+    };
+
+    juce::Array<juce::AudioChannelSet> sets{ declared };
+    juce::Array<juce::AudioChannelSet> alike;
+    for (const auto& layout : usualLayouts())
+        if (layout.input.size() == declared.size() && layout.input != declared &&
+            lfePlaces (layout.input) == lfePlaces (declared))
+            alike.add (layout.input);
+
+    // A stable sort keeps the catalogue's order among sets that share as many speakers.
+    std::stable_sort (alike.begin(), alike.end(),
+                      [&shared] (const Set& a, const Set& b) { return shared (a) > shared (b); });
+    sets.addArray (alike);
+    return sets;
+}
+
 juce::String LayoutCatalogue::nameOf (const juce::AudioChannelSet& set)
 {
     for (const auto& layout : usualLayouts())
         if (layout.input == set)
             return layout.name;
     return juce::String (set.size()) + " channels";
+}
+
+juce::String LayoutCatalogue::describe (const juce::AudioChannelSet& set)
+{
+    const auto speakers = " (" + set.getSpeakerArrangementAsString() + ")";
+    for (const auto& layout : usualLayouts())
+        if (layout.input == set)
+            return layout.name + speakers;
+    return set.getDescription() + speakers;
 }

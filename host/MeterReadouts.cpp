@@ -7,7 +7,13 @@
 
 namespace
 {
-    juce::var finiteOrNull (float value) { return std::isfinite (value) ? juce::var ((double) value) : juce::var(); }
+juce::var finiteOrNull (float value)
+{
+    return std::isfinite (value) ? juce::var ((double) value) : juce::var();
+}
+
+/** The momentary window in the meter's 100-ms blocks; the short-term one is its whole ring. */
+constexpr int momentaryBlocks = 4;
 } // namespace
 
 MeterReadouts::MeterReadouts (juce::AudioProcessor& processor)
@@ -72,8 +78,18 @@ void MeterReadouts::blockOut (const juce::AudioBuffer<float>& block, int numFram
 
 void MeterReadouts::take (const MeterEngine& meters)
 {
-    snapshot.momentaryMax = juce::jmax (snapshot.momentaryMax, meters.outputMomentary.load());
-    snapshot.shortTermMax = juce::jmax (snapshot.shortTermMax, meters.outputShortTerm.load());
+    // Until a window is full its readout is the mean of the blocks there are, which a
+    // loud start would carry into the maximum.
+    if (meters.outputRingCount >= momentaryBlocks)
+    {
+        snapshot.momentaryMax = juce::jmax (snapshot.momentaryMax, meters.outputMomentary.load());
+        snapshot.momentaryFull = true;
+    }
+    if (meters.outputRingCount >= MeterEngine::ringSize)
+    {
+        snapshot.shortTermMax = juce::jmax (snapshot.shortTermMax, meters.outputShortTerm.load());
+        snapshot.shortTermFull = true;
+    }
     snapshot.integrated = meters.outputIntegrated.load();
     snapshot.range = meters.loudnessRangeLu.load();
     snapshot.inputIntegrated = meters.inputIntegrated.load();
@@ -89,27 +105,31 @@ void MeterReadouts::take (const MeterEngine& meters)
 
 void MeterReadouts::addTo (HostReport& report) const
 {
-    if (! started)
+    if (!started)
         return;
 
     const bool own = linked != nullptr;
     const auto& s = snapshot;
 
     report.add ("meterSource", "Meters",
-                own ? "the plug-in's meter engine" : "the host's meter engine on the plug-in's input and output");
-    report.add ("outputMomentary", "Momentary loudness (max)", s.momentaryMax, "LUFS");
-    report.add ("outputShortTerm", "Short-term loudness (max)", s.shortTermMax, "LUFS");
+                own ? "the plug-in's meter engine"
+                    : "the host's meter engine on the plug-in's input and output");
+    report.add ("outputMomentary", "Momentary loudness (max)",
+                s.momentaryFull ? juce::var ((double) s.momentaryMax) : juce::var(), "LUFS");
+    report.add ("outputShortTerm", "Short-term loudness (max)",
+                s.shortTermFull ? juce::var ((double) s.shortTermMax) : juce::var(), "LUFS");
     report.add ("outputIntegrated", "Integrated loudness", s.integrated, "LUFS");
     report.add ("loudnessRangeLu", "Loudness range", s.range, "LU");
     report.add ("inputIntegrated", "Input integrated loudness", s.inputIntegrated, "LUFS");
     report.add ("truePeakDb", "True peak", s.truePeak, "dBTP");
     // Inside the plug-in the sample peak is taken before Trim; from outside only the output is seen.
-    report.add ("samplePeakDb", "Sample peak (before Trim)", own ? juce::var ((double) s.samplePeak) : juce::var(),
-                "dBFS");
+    report.add ("samplePeakDb", "Sample peak (before Trim)",
+                own ? juce::var ((double) s.samplePeak) : juce::var(), "dBFS");
     report.add ("trimPeakDb", "Sample peak (after Trim)", own ? s.trimPeak : s.samplePeak, "dBFS");
     report.add ("lfePeakDb", "LFE sample peak", s.lfePeak, "dBFS");
     report.add ("correlation", "Correlation", s.correlation);
     report.add ("grMaxDb", "Gain reduction (max)", own ? juce::var ((double) s.grMax) : juce::var(), "dB");
-    report.add ("matchDifference", "Match difference (input - output)", finiteOrNull (s.matchDifference), "LU");
+    report.add ("matchDifference", "Match difference (input - output)", finiteOrNull (s.matchDifference),
+                "LU");
     report.add ("peakToLoudnessRatio", "Peak-to-loudness ratio", s.peakToLoudness, "LU");
 }

@@ -23,6 +23,8 @@ public:
     void blockIn (const juce::AudioBuffer<float>& block, int numFrames) override;
     void blockOut (const juce::AudioBuffer<float>& block, int numFrames) override;
 
+    /** The maxima of momentary and short-term loudness count a readout only once its window
+        (400 ms, 3 s) is full of measured blocks; a render shorter than that has none. */
     void addTo (HostReport& report) const;
 
 private:
@@ -30,6 +32,7 @@ private:
     struct Snapshot
     {
         float momentaryMax = MeterMath::levelFloorDb, shortTermMax = MeterMath::levelFloorDb;
+        bool momentaryFull = false, shortTermFull = false;
         float integrated = MeterMath::levelFloorDb, range = 0.0f, inputIntegrated = MeterMath::levelFloorDb;
         float truePeak = MeterMath::levelFloorDb, samplePeak = MeterMath::levelFloorDb;
         float trimPeak = MeterMath::levelFloorDb, lfePeak = MeterMath::levelFloorDb;

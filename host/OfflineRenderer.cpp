@@ -50,12 +50,16 @@ OfflineRenderer::Source OfflineRenderer::sourceFor (const juce::AudioBuffer<floa
 }
 
 juce::AudioChannelSet OfflineRenderer::applyLayoutFor (juce::AudioProcessor& processor, int numChannels,
-                                                       const juce::AudioChannelSet& fileLayout)
+                                                       const juce::AudioChannelSet& declared)
 {
     if (processor.getBusCount (true) < 1 || processor.getBusCount (false) < 1)
         throw HostError ("the plug-in has no main input and output bus");
 
-    for (const auto& set : LayoutCatalogue::candidatesFor (numChannels, fileLayout))
+    const auto hasSpeakers = declared.size() > 0;
+    const auto candidates = hasSpeakers ? LayoutCatalogue::candidatesFor (declared)
+                                        : LayoutCatalogue::candidatesFor (numChannels);
+
+    for (const auto& set : candidates)
     {
         auto layout = processor.getBusesLayout();
         layout.inputBuses.getReference (0) = set;
@@ -63,6 +67,12 @@ juce::AudioChannelSet OfflineRenderer::applyLayoutFor (juce::AudioProcessor& pro
         if (processor.checkBusesLayoutSupported (layout) && processor.setBusesLayout (layout))
             return set;
     }
+
+    if (hasSpeakers)
+        throw HostError ("unsupported channel layout: the file's channel mask declares " +
+                         LayoutCatalogue::describe (declared) + ", and the plug-in accepts no " +
+                         juce::String (numChannels) +
+                         "-channel layout with its LFE channels in the same places");
 
     throw HostError ("unsupported channel count: the plug-in accepts no layout with " +
                      juce::String (numChannels) + (numChannels == 1 ? " channel" : " channels"));
@@ -92,6 +102,16 @@ OfflineRenderer::Result OfflineRenderer::render (const Source& source, const Sin
                                                                  : juce::AudioProcessor::singlePrecision);
     processor.setRateAndBufferSizeDetails (source.sampleRate, settings.blockSize);
     processor.prepareToPlay (source.sampleRate, settings.blockSize);
+
+    // However the render ends (a sink throws when its file cannot be written), the processor
+    // is released and forgets the play head before that goes out of scope.
+    const juce::ScopeGuard finish{ [this]
+                                   {
+                                       processor.releaseResources();
+                                       processor.setPlayHead (nullptr);
+                                       if (settings.showProgress)
+                                           std::cerr << "\n" << std::flush;
+                                   } };
 
     // Some wrappers tell their host the latency only from a processed block (an LV2 plug-in
     // writes it to its latency port while it runs), so an empty block comes first.
@@ -154,11 +174,6 @@ OfflineRenderer::Result OfflineRenderer::render (const Source& source, const Sin
     }
 
     result.wallSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
-    processor.releaseResources();
-    processor.setPlayHead (nullptr);
-
-    if (settings.showProgress)
-        std::cerr << "\n" << std::flush;
     return result;
 }
 

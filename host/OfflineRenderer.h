@@ -15,12 +15,15 @@ public:
         double sampleRate = 48000.0;
         int numChannels = 2;
         juce::int64 numFrames = 0;
-        juce::AudioChannelSet layout; // the file's own layout, if it declares one
+        /** The speakers the file declares (a WAV channel mask); empty: the layout is chosen
+            from the channel count. */
+        juce::AudioChannelSet layout;
         /** Fills dest[0 ... count) with frames from position on. */
         std::function<void (juce::AudioBuffer<float>& dest, juce::int64 position, int count)> read;
     };
 
-    /** Takes frames [start, start + count) of the block; may be empty to render into nowhere. */
+    /** Takes frames [start, start + count) of the block; may be empty to render into nowhere.
+        It may throw to stop the render (the processor is released all the same). */
     using Sink = std::function<void (const juce::AudioBuffer<float>& block, int start, int count)>;
 
     /** Sees every block as it goes in and comes out, e.g. to meter the render. */
@@ -28,7 +31,8 @@ public:
     {
     public:
         virtual ~Listener() = default;
-        virtual void renderStarted (double sampleRate, const juce::AudioChannelSet& layout, int blockSize) = 0;
+        virtual void renderStarted (double sampleRate, const juce::AudioChannelSet& layout,
+                                    int blockSize) = 0;
         virtual void blockIn (const juce::AudioBuffer<float>& block, int numFrames) = 0;
         virtual void blockOut (const juce::AudioBuffer<float>& block, int numFrames) = 0;
     };
@@ -61,10 +65,11 @@ public:
     static Source sourceFor (const juce::AudioBuffer<float>& audio, double sampleRate,
                              const juce::AudioChannelSet& layout);
 
-    /** Puts the processor on equal input and output layouts for this many channels, trying
-        the file's own layout first; returns the set used, throws HostError when none fits. */
+    /** Puts the processor on equal input and output layouts for this many channels: one the
+        file's declared speakers allow when it declares any (LayoutCatalogue::candidatesFor),
+        else one of that size. Returns the set used; throws HostError when none fits. */
     static juce::AudioChannelSet applyLayoutFor (juce::AudioProcessor& processor, int numChannels,
-                                                 const juce::AudioChannelSet& fileLayout);
+                                                 const juce::AudioChannelSet& declared);
 
     /** Processes a block of no samples, as wide as the processor's wider side: a hosted
         plug-in exchanges parameter changes and its latency with the host only when it runs. */

@@ -1,6 +1,7 @@
 #include "PluginInspector.h"
 
 #include "LayoutCatalogue.h"
+#include "OfflineRenderer.h"
 
 PluginInspector::PluginInspector (juce::AudioProcessor& p, PluginParameters& params)
     : processor (p)
@@ -46,6 +47,9 @@ void PluginInspector::describe (HostReport& report, double sampleRate, int block
 
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
+    // As in a render: a wrapper may learn the latency only from a processed block.
+    juce::MidiBuffer midi;
+    OfflineRenderer::processEmptyBlock (processor, midi);
     const auto latency = processor.getLatencySamples();
     processor.releaseResources();
 

@@ -12,7 +12,8 @@ public:
 
     /** Adds the description to the report. The layout checks run first, while the processor
         is not prepared (a VST3 plug-in is only asked about layouts while inactive); the
-        latency is then read from a preparation at the given rate and block size. */
+        latency is then read from a preparation at the given rate and block size, after
+        one empty block, as a render reads it. */
     void describe (HostReport& report, double sampleRate, int blockSize);
 
 private:

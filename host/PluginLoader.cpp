@@ -1,10 +1,40 @@
 #include "PluginLoader.h"
 
 #include "HostError.h"
+#include "TemporaryPaths.h"
 
 #include <cstdlib>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+namespace
+{
+/** Sets an environment variable for as long as it lives, then restores it. */
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment (const char* variableName, const juce::String& value)
+        : name (variableName)
+        , hadValue (std::getenv (variableName) != nullptr)
+        , previous (hadValue ? juce::String (std::getenv (variableName)) : juce::String())
+    {
+        ::setenv (name, value.toRawUTF8(), 1);
+    }
+
+    ~ScopedEnvironment()
+    {
+        if (hadValue)
+            ::setenv (name, previous.toRawUTF8(), 1);
+        else
+            ::unsetenv (name);
+    }
+
+private:
+    const char* name;
+    bool hadValue;
+    juce::String previous;
+};
+} // namespace
 
 PluginLoader::PluginLoader() = default;
 
@@ -13,6 +43,7 @@ PluginLoader::~PluginLoader()
     format.reset();
     if (privateLv2Home != juce::File())
         privateLv2Home.deleteRecursively (false);
+    TemporaryPaths::forget (temporaryKey);
 }
 
 std::unique_ptr<juce::AudioProcessor> PluginLoader::load (const juce::File& bundle, double sampleRate,
@@ -68,17 +99,20 @@ std::unique_ptr<juce::AudioProcessor> PluginLoader::loadLv2 (const juce::File& b
     privateLv2Home = juce::File::getSpecialLocation (juce::File::tempDirectory)
                          .getChildFile ("t48host-lv2-" + juce::Uuid().toString());
     const auto lv2Folder = privateLv2Home.getChildFile (".lv2");
-    if (!lv2Folder.createDirectory() ||
-        !bundle.createSymbolicLink (lv2Folder.getChildFile (bundle.getFileName()), true))
+    const auto link = lv2Folder.getChildFile (bundle.getFileName());
+    temporaryKey = TemporaryPaths::add (privateLv2Home);
+
+    if (!lv2Folder.createDirectory() || !bundle.createSymbolicLink (link, true))
         throw HostError ("cannot prepare a private LV2 folder in " + privateLv2Home.getFullPathName());
 
-    const juce::String realHome (std::getenv ("HOME") != nullptr ? std::getenv ("HOME") : "");
-    ::setenv ("HOME", privateLv2Home.getFullPathName().toRawUTF8(), 1);
-    format = std::make_unique<juce::LV2PluginFormat>();
-    if (realHome.isNotEmpty())
-        ::setenv ("HOME", realHome.toRawUTF8(), 1);
-    else
-        ::unsetenv ("HOME");
+    // The format also unpacks the LV2 specifications into a folder of the temporary
+    // directory's; made with TMPDIR there too, that folder lies inside the private one, which
+    // an interruption removes with everything in it.
+    {
+        const ScopedEnvironment home ("HOME", privateLv2Home.getFullPathName());
+        const ScopedEnvironment temporary ("TMPDIR", privateLv2Home.getFullPathName());
+        format = std::make_unique<juce::LV2PluginFormat>();
+    }
 
     juce::OwnedArray<juce::PluginDescription> found;
     format->findAllTypesForFile (found, pluginUri);

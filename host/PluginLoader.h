@@ -34,6 +34,7 @@ private:
 
     std::unique_ptr<juce::AudioPluginFormat> format;
     juce::File privateLv2Home;
+    int temporaryKey = -1; // the private folder, removed on an interruption
     juce::String formatName{ "direct" };
     juce::String pluginUri;
 };

@@ -2,6 +2,8 @@
 
 #include "HostError.h"
 
+#include <cmath>
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 PluginParameters::PluginParameters (juce::AudioProcessor& p, OwnIds ownIds, const juce::String& lv2Uri)
@@ -91,13 +93,113 @@ juce::AudioProcessorParameter* PluginParameters::find (const juce::String& idOrN
     return byName;
 }
 
-void PluginParameters::set (const juce::String& idOrName, const juce::String& valueText)
+namespace
+{
+/** The number a text starts with and the text after it; nothing when it starts with no digit. */
+std::optional<std::pair<double, juce::String>> splitNumber (const juce::String& text)
+{
+    const auto start = text.getCharPointer().findEndOfWhitespace();
+    auto end = start;
+    const auto number = juce::CharacterFunctions::readDoubleValue (end);
+    const auto read = juce::String (start, end);
+    if (!read.containsAnyOf ("0123456789"))
+        return std::nullopt;
+    return std::make_pair (number, juce::String (end).trim());
+}
+} // namespace
+
+juce::StringArray PluginParameters::wordsOf (const juce::AudioProcessorParameter& parameter)
+{
+    // Switches and short choices show words; a stepped range of numbers is read as numbers.
+    const auto steps = parameter.getNumSteps();
+    if (!(parameter.isDiscrete() || parameter.isBoolean()) || steps < 2 || steps > 32)
+        return {};
+
+    juce::StringArray words;
+    for (int step = 0; step < steps; ++step)
+    {
+        const auto text = parameter.getText (static_cast<float> (step) / static_cast<float> (steps - 1), 128);
+        if (text.trim().isEmpty() || splitNumber (text).has_value())
+            return {};
+        words.add (text.trim());
+    }
+    return words;
+}
+
+juce::String PluginParameters::unitOf (const juce::AudioProcessorParameter& parameter) const
+{
+    const auto index = own.ids.indexOf (idOf (parameter));
+    if (index >= 0 && own.units[index].isNotEmpty())
+        return own.units[index];
+    if (parameter.getLabel().isNotEmpty())
+        return parameter.getLabel().trim();
+    const auto split = splitNumber (parameter.getText (parameter.getDefaultValue(), 128));
+    return split.has_value() ? split->second : juce::String();
+}
+
+std::optional<float> PluginParameters::valueFor (const juce::AudioProcessorParameter& parameter,
+                                                 const juce::String& text) const
+{
+    const auto split = splitNumber (text);
+    const auto words = wordsOf (parameter);
+
+    if (!words.isEmpty())
+    {
+        for (int step = 0; step < words.size(); ++step)
+        {
+            if (!words[step].equalsIgnoreCase (text.trim()))
+                continue;
+
+            // The parameter's own conversion where it reads its word back (JUCE's LV2 host
+            // knows its labels in one letter case only, and falls back to the default).
+            const auto converted = parameter.getValueForText (text.trim());
+            if (parameter.getText (converted, 128).trim().equalsIgnoreCase (words[step]))
+                return converted;
+            return static_cast<float> (step) / static_cast<float> (words.size() - 1);
+        }
+
+        if (words.size() == 2 && split.has_value() && split->second.isEmpty() &&
+            (split->first == 0.0 || split->first == 1.0))
+            return static_cast<float> (split->first);
+        return std::nullopt;
+    }
+
+    if (!split.has_value() || !std::isfinite (split->first))
+        return std::nullopt;
+    if (split->second.isNotEmpty() && !split->second.equalsIgnoreCase (unitOf (parameter)))
+        return std::nullopt;
+    return juce::jlimit (0.0f, 1.0f, parameter.getValueForText (text.trim()));
+}
+
+juce::String PluginParameters::acceptedValues (const juce::AudioProcessorParameter& parameter)
+{
+    const auto words = wordsOf (parameter);
+    if (words.size() == 2)
+        return words.joinIntoString (" or ") + " (or 0 or 1)";
+    if (!words.isEmpty())
+        return "one of " + words.joinIntoString (", ");
+    return "a number from " + parameter.getText (0.0f, 128) + " to " + parameter.getText (1.0f, 128);
+}
+
+float PluginParameters::normalisedValueFor (const juce::String& idOrName, const juce::String& valueText) const
 {
     auto* parameter = find (idOrName);
     if (parameter == nullptr)
-        throw HostError ("unknown parameter: " + idOrName);
+        throw HostError ("unknown parameter: " + idOrName, 2);
 
-    const auto normalised = juce::jlimit (0.0f, 1.0f, parameter->getValueForText (valueText));
+    const auto value = valueFor (*parameter, valueText);
+    if (!value.has_value())
+        throw HostError ("--set " + idOrName + "=" + valueText + ": " + parameter->getName (128) + " takes " +
+                             acceptedValues (*parameter),
+                         2);
+    return *value;
+}
+
+void PluginParameters::set (const juce::String& idOrName, const juce::String& valueText)
+{
+    const auto normalised = normalisedValueFor (idOrName, valueText);
+    auto* parameter = find (idOrName);
+
     auto apply = [normalised] (juce::AudioProcessorParameter& target)
     {
         target.beginChangeGesture();
@@ -122,6 +224,13 @@ PluginParameters::OwnIds PluginParameters::idsOfLinkedProcessor()
     for (auto* p : linked->getParameters())
         if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p))
             result.ids.add (withId->getParameterID());
+    for (const auto& id : result.ids)
+    {
+        // The unit is what the parameter's own text puts after its number.
+        const auto* parameter = linked->getParameters()[result.ids.indexOf (id)];
+        const auto split = splitNumber (parameter->getText (parameter->getDefaultValue(), 128));
+        result.units.add (split.has_value() ? split->second : juce::String());
+    }
     if (auto* bypass = dynamic_cast<juce::AudioProcessorParameterWithID*> (linked->getBypassParameter()))
         result.bypassId = bypass->getParameterID();
     return result;

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
+
 /** The parameters of a processor as a host sees them, with the IDs a user types.
 
     The ID a wrapper shows a host is not always the plug-in's own: JUCE's LV2 host shows
@@ -26,6 +28,8 @@ public:
     struct OwnIds
     {
         juce::StringArray ids;
+        /** For each of ids, the unit its texts put after the number ("dB"), or empty. */
+        juce::StringArray units;
         juce::String bypassId;
     };
 
@@ -38,8 +42,15 @@ public:
         parameters before any a wrapper adds; null when none fits. */
     juce::AudioProcessorParameter* find (const juce::String& idOrName) const;
 
-    /** Sets the parameter from a text read by its own conversion. Throws HostError for an
-        unknown parameter. */
+    /** The normalised value a typed text stands for. A switch (or another parameter whose
+        texts are words) takes its texts in any case, a switch 0 and 1 as well; any other
+        parameter takes a number, optionally followed by its unit, read by the parameter's
+        own text conversion and limited to its range. Throws HostError (exit code 2) for an
+        unknown parameter and for a text with no number or with anything after it, naming
+        the values the parameter takes. */
+    float normalisedValueFor (const juce::String& idOrName, const juce::String& valueText) const;
+
+    /** Sets the parameter to normalisedValueFor the text, as a host's automation does. */
     void set (const juce::String& idOrName, const juce::String& valueText);
 
     /** The IDs of the processor linked into the host, the same plug-in as the bundles. */
@@ -47,6 +58,11 @@ public:
 
 private:
     juce::String idOf (const juce::AudioProcessorParameter& parameter) const;
+    juce::String unitOf (const juce::AudioProcessorParameter& parameter) const;
+    std::optional<float> valueFor (const juce::AudioProcessorParameter& parameter,
+                                   const juce::String& text) const;
+    static juce::StringArray wordsOf (const juce::AudioProcessorParameter& parameter);
+    static juce::String acceptedValues (const juce::AudioProcessorParameter& parameter);
     static juce::String hostIdOf (const juce::AudioProcessorParameter& parameter);
 
     juce::AudioProcessor& processor;

@@ -1,5 +1,6 @@
 #include "HostApp.h"
 #include "HostError.h"
+#include "TemporaryPaths.h"
 
 #include <iostream>
 
@@ -7,6 +8,9 @@
 
 int main (int argc, char* argv[])
 {
+    // First, so that no temporary file or folder outlives an interruption.
+    TemporaryPaths::installSignalHandlers();
+
     // A message thread is needed: hosted plug-ins and parameter trees live on it.
     juce::ScopedJuceInitialiser_GUI juce;
 

@@ -62,7 +62,8 @@ passed_in()
 # --- The engine with clang and the plain kernels ---------------------------------------------
 portable="$root/build-clang"
 CC=clang CXX=clang++ cmake -S "$root" -B "$portable" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DT48_PLAIN_KERNELS=ON -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF
+    -DT48_PLAIN_KERNELS=ON -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF \
+    -DT48_FONT_CACHE="$build/font-cache"
 cmake --build "$portable" --parallel "$jobs" --target t48_dsp_tests t48_meter_tests t48_engine_tests
 
 # The three programs side by side; each log is shown once its program has finished.
@@ -99,7 +100,7 @@ fi
 # --- Concurrency tests under ThreadSanitizer -------------------------------------------------
 tsan="$root/build-tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT48_SANITIZER=thread \
-    -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF
+    -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF -DT48_FONT_CACHE="$build/font-cache"
 
 available="$(cmake --build "$tsan" --target help)"
 programs=()

@@ -27,6 +27,7 @@ namespace ProductStrings
 {
     const juce::String productName { "T48 Oskev" };
     const juce::String productFolderName { "T48 Oskev" };
+    const juce::String makerFolderName { "Vornholt" };
     const juce::String presetExtension { ".T48Preset" };
     const juce::String stateType { "T48Oskev" };
     const juce::String paramTag { "PARAM" };

@@ -34,6 +34,8 @@ namespace ProductStrings
     extern const juce::String productName;
     /** Used to build folder and file names (presets root, user guides, settings files). */
     extern const juce::String productFolderName;
+    /** The maker's folder above the product's, in the documents and the settings folders. */
+    extern const juce::String makerFolderName;
     extern const juce::String presetExtension;
     /** Type of the parameter tree's state and root tag of the state XML. */
     extern const juce::String stateType;

@@ -2,13 +2,32 @@
 
 #include "engine/dsp/OversamplerCoefficients.h"
 
-#include <cmath>
-
 namespace
 {
-    // The cascade delays low frequencies by about 2.5 base-rate samples (nominally 3.375
-    // before the decimators' half-sample savings); hosts are told the nearest integer.
-    constexpr double nominalLatencySamples = 3.375;
+/** A filter's delay at low frequencies, in its own samples: the centre of mass of its taps,
+    which sum to 1. */
+constexpr double delayAtDc (const double* taps, int numTaps)
+{
+    double delay = 0.0;
+
+    for (int k = 0; k < numTaps; ++k)
+        delay += k * taps[k];
+
+    return delay;
+}
+
+/** Each stage delays low frequencies by its filter's delay going up and again coming down,
+    counted at the stage's higher rate (twice, four and eight times the base rate); each
+    decimator takes its output at the odd input after an even one, which wins back one
+    input sample per stage. With the tables as designed this is 2.74 base-rate samples. */
+constexpr double roundTripDelay =
+    2.0 * (delayAtDc (OversamplerCoefficients::stage1, OversamplerCoefficients::stage1NumTaps) / 2.0 +
+           delayAtDc (OversamplerCoefficients::stage2, OversamplerCoefficients::stage2NumTaps) / 4.0 +
+           delayAtDc (OversamplerCoefficients::stage3, OversamplerCoefficients::stage3NumTaps) / 8.0) -
+    (1.0 / 2.0 + 1.0 / 4.0 + 1.0 / 8.0);
+
+/** Hosts are told the whole number of samples nearest to the delay. */
+constexpr int latencyInSamples = (int) (roundTripDelay + 0.5);
 } // namespace
 
 Oversampler::Oversampler()
@@ -35,7 +54,10 @@ void Oversampler::prepare (double, int maxBlockSize, int channels)
     latencySamples = latencyForHosts();
 }
 
-int Oversampler::latencyForHosts() noexcept { return (int) std::lround (nominalLatencySamples); }
+int Oversampler::latencyForHosts() noexcept
+{
+    return latencyInSamples;
+}
 
 int Oversampler::upsample (const juce::AudioBuffer<double>& input, int numSamples) noexcept
 {

@@ -28,8 +28,9 @@ public:
     /** Clears the three stages and the buffers. */
     void reset() noexcept;
 
-    /** The latency hosts are told, in base-rate samples. It is the same at every rate, so a
-        host can be told it before the first prepare. */
+    /** The latency hosts are told, in base-rate samples: the delay of low frequencies through
+        the round trip, to the nearest whole sample. It is the same at every rate, so a host
+        can be told it before the first prepare, and the bypassed path is delayed by it too. */
     static int latencyForHosts() noexcept;
 
     OversamplingStage stage1;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -175,12 +176,12 @@ class OversamplerAtRate : public ::testing::TestWithParam<double>
 {
 };
 
-TEST_P (OversamplerAtRate, ReportsThreeSamplesOfLatencyTheNearestWholeNumberToItsDelay)
+TEST_P (OversamplerAtRate, ReportsTheWholeSampleNearestItsLowFrequencyDelayWhereAnImpulsePeaks)
 {
     const double rate = GetParam();
     Oversampler os;
     os.prepare (rate, 512, 1);
-    EXPECT_EQ (os.latencySamples, 3);
+    EXPECT_EQ (os.latencySamples, Oversampler::latencyForHosts());
 
     // A slow sine (rate / 480, 100 Hz at 48 kHz) measures the low-frequency delay.
     const double w = twoPi / 480.0;
@@ -190,14 +191,58 @@ TEST_P (OversamplerAtRate, ReportsThreeSamplesOfLatencyTheNearestWholeNumberToIt
     const auto fit = SineFit::of (run.output[0], start, 4800, w);
     const double delay = delayFromPhase (w * start - twoPi / 4, fit.phase, w);
 
-    EXPECT_NEAR (fit.amplitude, 0.5, 1e-4);
-    EXPECT_NEAR (delay, 2.5, 0.05);
-    EXPECT_LE (std::abs (os.latencySamples - delay), 0.5);
+    EXPECT_NEAR (fit.amplitude, 0.5, 0.5 * 0.001);
+    EXPECT_EQ (os.latencySamples, (int) std::lround (delay)) << "delay " << delay;
+
+    // An impulse: its centre of mass is the same delay, and it comes out loudest at the
+    // reported latency, so a host that compensates it puts the impulse back where it was.
+    Channels impulse (1, std::vector<double> (512, 0.0));
+    impulse[0][100] = 1.0;
+    os.reset();
+    const auto response = runBlocks (os, impulse, { 512 }).output[0];
+    double moment = 0.0, sum = 0.0;
+
+    for (size_t i = 0; i < response.size(); ++i)
+    {
+        moment += (double) i * response[i];
+        sum += response[i];
+    }
+
+    EXPECT_NEAR (moment / sum - 100.0, delay, 0.01);
+    const auto loudest = std::max_element (response.begin(), response.end(),
+                                           [] (double a, double b) { return std::abs (a) < std::abs (b); });
+    EXPECT_EQ (loudest - response.begin() - 100, os.latencySamples);
 }
 
 INSTANTIATE_TEST_SUITE_P (Oversampler, OversamplerAtRate,
                           ::testing::Values (44100.0, 48000.0, 96000.0, 192000.0),
                           [] (const auto& param) { return std::to_string ((int) param.param); });
+
+TEST (Oversampler, RoundTripIsFlatWithinATenthOfADecibelFrom20HzToFourTenthsOfTheRate)
+{
+    // With no gain reduction at all the plug-in is this round trip: it must not colour the
+    // audible band. Sines from 20 Hz to 0.4 of the rate (17.64 kHz at 44.1 kHz, 19.2 kHz at
+    // 48 kHz), a few per third of an octave, measured on the real cascade.
+    for (double rate : { 44100.0, 48000.0 })
+    {
+        SCOPED_TRACE (rate);
+        for (double hz = 20.0;; hz *= 1.05)
+        {
+            hz = std::min (hz, 0.4 * rate);
+            const double w = twoPi * hz / rate;
+            const int settle = 512;
+            const int length = std::max (4096, (int) (2.0 * rate / hz)); // two periods at least
+            Oversampler os;
+            os.prepare (rate, 512, 1);
+            const auto run = runBlocks (os, sine (settle + length, w, 0.25), { 512 });
+            const double db = decibels (SineFit::of (run.output[0], settle, length, w).amplitude / 0.25);
+            EXPECT_NEAR (db, 0.0, 0.1) << hz << " Hz";
+
+            if (hz >= 0.4 * rate)
+                break;
+        }
+    }
+}
 
 TEST (Oversampler, SplittingTheAudioIntoOtherBlocksChangesNoSample)
 {

@@ -4,64 +4,61 @@
 
 #include <gtest/gtest.h>
 
-#include <complex>
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace
 {
 constexpr double twoPi = 6.283185307179586;
+constexpr int settle = 100; // outputs skipped while the filter fills, more than any stage's taps
+constexpr int window = 2048;
 
-/** |H| in dB of a finite impulse response at f cycles per sample, by direct DFT. */
-double responseDb (const std::vector<double>& h, double f)
+OversamplingStage stageWith (const double* taps, int numTaps)
 {
-    std::complex<double> sum = 0;
-
-    for (size_t k = 0; k < h.size(); ++k)
-        sum += h[k] * std::polar (1.0, -twoPi * f * (double) k);
-
-    return decibels (std::abs (sum));
+    OversamplingStage stage;
+    stage.setTaps (taps, numTaps);
+    stage.prepare (1);
+    return stage;
 }
 
-/** The interpolator's response to one unit impulse, divided by its gain of 2. */
-std::vector<double> upImpulseResponse (OversamplingStage& stage)
+/** |H(f)| in dB, f in cycles per sample of the stage's higher rate, measured going up: a unit
+    sine at the lower rate becomes a tone and its image, at f and 0.5 - f, whichever of the two
+    f is. The zero-stuffing's loss of half the level is what the interpolator's gain of 2 makes
+    up, so each comes out at the filter's gain for its frequency. */
+double upResponseDb (OversamplingStage& stage, double f)
 {
-    const int length = stage.getNumTaps() + 8;
-    std::vector<double> in ((size_t) length, 0.0), out ((size_t) (2 * length), 0.0);
-    in[0] = 1.0;
+    const double tone = std::min (f, 0.5 - f); // the input's own frequency, halved
+    std::vector<double> in ((size_t) (settle + window) / 2 + 1), out (2 * in.size());
 
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = std::sin (twoPi * 2.0 * tone * (double) i + 0.3);
+
+    stage.clear();
     const double* inputs[] = { in.data() };
     double* outputs[] = { out.data() };
-    stage.processUp (inputs, length, outputs, 1);
+    stage.processUp (inputs, (int) in.size(), outputs, 1);
 
-    for (auto& v : out)
-        v /= 2.0;
-
-    return out;
+    const auto amplitudes =
+        toneAmplitudes (out.data() + settle, window, { twoPi * tone, twoPi * (0.5 - tone) });
+    return decibels (f == tone ? amplitudes[0] : amplitudes[1]);
 }
 
-/** The decimator keeps every other output of its FIR; an impulse at an odd input shows the
-    even taps and one at an even input the odd taps, so two channels give the whole filter. */
-std::vector<double> downImpulseResponse (OversamplingStage& stage)
+/** The same going down: a unit sine at f in the higher rate comes out at 2 f, folded back
+    below the lower rate's Nyquist when above it, at the filter's gain for f. */
+double downResponseDb (OversamplingStage& stage, double f)
 {
-    const int outLength = stage.getNumTaps() + 8;
-    std::vector<double> odd ((size_t) (2 * outLength), 0.0), even ((size_t) (2 * outLength), 0.0);
-    odd[1] = 1.0;
-    even[0] = 1.0;
-    std::vector<double> fromOdd ((size_t) outLength), fromEven ((size_t) outLength);
+    std::vector<double> in ((size_t) (2 * (settle + window))), out (in.size() / 2);
 
-    const double* inputs[] = { odd.data(), even.data() };
-    double* outputs[] = { fromOdd.data(), fromEven.data() };
-    stage.processDown (inputs, 2 * outLength, outputs, 2);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = std::sin (twoPi * f * (double) i + 0.3);
 
-    std::vector<double> h ((size_t) (2 * outLength));
+    stage.clear();
+    const double* inputs[] = { in.data() };
+    double* outputs[] = { out.data() };
+    stage.processDown (inputs, (int) in.size(), outputs, 1);
 
-    for (int i = 0; i < outLength; ++i)
-    {
-        h[(size_t) (2 * i)] = fromOdd[(size_t) i];
-        h[(size_t) (2 * i + 1)] = fromEven[(size_t) i];
-    }
-
-    return h;
+    return decibels (toneAmplitudes (out.data() + settle, window, { twoPi * 2.0 * f })[0]);
 }
 
 struct StageCase
@@ -69,53 +66,80 @@ struct StageCase
     const char* name;
     const double* taps;
     int numTaps;
-    double passbandRippleDb; // largest deviation from 0 dB up to 0.2 of the stage's rate
     double dropAt0225Db;
     double stopbandDb; // least attenuation from 0.25 to 0.5
 };
 
 const StageCase stageCases[] = {
-    { "stage1", OversamplerCoefficients::stage1, OversamplerCoefficients::stage1NumTaps, 0.05, 1.4, 47.5 },
-    { "stage2", OversamplerCoefficients::stage2, OversamplerCoefficients::stage2NumTaps, 0.1, 1.8, 38.0 },
-    { "stage3", OversamplerCoefficients::stage3, OversamplerCoefficients::stage3NumTaps, 0.5, 2.6, 29.5 },
+    { "stage1", OversamplerCoefficients::stage1, OversamplerCoefficients::stage1NumTaps, 1.4, 48.0 },
+    { "stage2", OversamplerCoefficients::stage2, OversamplerCoefficients::stage2NumTaps, 2.3, 38.0 },
+    { "stage3", OversamplerCoefficients::stage3, OversamplerCoefficients::stage3NumTaps, 4.1, 30.0 },
 };
+
+void PrintTo (const StageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class OversamplingStageResponse : public ::testing::TestWithParam<StageCase>
 {
 };
 
-void expectBands (const std::vector<double>& h, const StageCase& c)
+void expectBands (const std::function<double (double)>& responseDb, const StageCase& c)
 {
-    EXPECT_NEAR (responseDb (h, 0.0), 0.0, 1e-12) << "unity gain at DC";
-
+    // Flat within 0.02 dB per pass up to 0.2 of the stage's rate: through the three stages, up
+    // and down, the base band stays within 0.1 dB.
     double worstPassband = 0.0;
 
-    for (double f = 0.0; f <= 0.2; f += 0.0005)
-        worstPassband = std::max (worstPassband, std::abs (responseDb (h, f)));
+    for (double f = 0.0025; f <= 0.2 + 1e-9; f += 0.0025)
+        worstPassband = std::max (worstPassband, std::abs (responseDb (f)));
 
-    EXPECT_LE (worstPassband, c.passbandRippleDb);
-    EXPECT_NEAR (responseDb (h, 0.225), -c.dropAt0225Db, 0.1);
+    EXPECT_LE (worstPassband, 0.02);
+    EXPECT_NEAR (responseDb (0.225), -c.dropAt0225Db, 0.1);
 
     double leastRejection = 1000.0;
 
-    for (double f = 0.25; f <= 0.5; f += 0.0002)
-        leastRejection = std::min (leastRejection, -responseDb (h, f));
+    for (double f = 0.2525; f < 0.4999; f += 0.0025)
+        leastRejection = std::min (leastRejection, -responseDb (f));
 
     EXPECT_GE (leastRejection, c.stopbandDb);
 }
+
+/** What a constant comes out as once the filter is full: the gain at DC. Going up, the
+    constant's image at the higher rate's Nyquist frequency alternates between neighbouring
+    outputs, so their means count. */
+void expectUnityAtDc (OversamplingStage& stage)
+{
+    std::vector<double> in (256, 0.75), up (512), down (128);
+    const double* inputs[] = { in.data() };
+    double* upOutputs[] = { up.data() };
+    double* downOutputs[] = { down.data() };
+    stage.clear();
+    stage.processUp (inputs, 256, upOutputs, 1);
+    stage.processDown (inputs, 256, downOutputs, 1);
+
+    for (int i = 2 * settle; i < 512; i += 2)
+        ASSERT_NEAR ((up[(size_t) i] + up[(size_t) i + 1]) / 2, 0.75, 1e-12) << "up, " << i;
+
+    for (int i = settle; i < 128; ++i)
+        ASSERT_NEAR (down[(size_t) i], 0.75, 1e-12) << "down, " << i;
+}
 } // namespace
 
-TEST_P (OversamplingStageResponse, BothDirectionsMeetTheirPassAndStopBands)
+TEST_P (OversamplingStageResponse, BothDirectionsMeetTheirPassAndStopBandsForSines)
 {
     const auto& c = GetParam();
-    OversamplingStage stage;
-    stage.setTaps (c.taps, c.numTaps);
-    stage.prepare (2);
+    auto stage = stageWith (c.taps, c.numTaps);
 
-    SCOPED_TRACE ("up");
-    expectBands (upImpulseResponse (stage), c);
-    SCOPED_TRACE ("down");
-    expectBands (downImpulseResponse (stage), c);
+    expectUnityAtDc (stage);
+    {
+        SCOPED_TRACE ("up");
+        expectBands ([&stage] (double f) { return upResponseDb (stage, f); }, c);
+    }
+    {
+        SCOPED_TRACE ("down");
+        expectBands ([&stage] (double f) { return downResponseDb (stage, f); }, c);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (OversamplingStage, OversamplingStageResponse, ::testing::ValuesIn (stageCases),

@@ -39,6 +39,73 @@ struct SineFit
     }
 };
 
+/** Amplitudes of several sinusoids of known frequencies fitted together by least squares, so
+    that none of them leaks into the others' figures: exact for any window length, even for a
+    weak tone beside a strong one. */
+inline std::vector<double> toneAmplitudes (const double* x, int length,
+                                           const std::vector<double>& radiansPerSample)
+{
+    const size_t n = 2 * radiansPerSample.size();
+    std::vector<std::vector<double>> a (n, std::vector<double> (n + 1, 0.0));
+    std::vector<double> basis (n);
+
+    for (int i = 0; i < length; ++i)
+    {
+        for (size_t t = 0; t < radiansPerSample.size(); ++t)
+        {
+            basis[2 * t] = std::cos (radiansPerSample[t] * i);
+            basis[2 * t + 1] = std::sin (radiansPerSample[t] * i);
+        }
+
+        for (size_t r = 0; r < n; ++r)
+        {
+            for (size_t c = 0; c < n; ++c)
+                a[r][c] += basis[r] * basis[c];
+
+            a[r][n] += basis[r] * x[i];
+        }
+    }
+
+    // Gaussian elimination with partial pivoting on the normal equations.
+    for (size_t c = 0; c < n; ++c)
+    {
+        size_t pivot = c;
+
+        for (size_t r = c + 1; r < n; ++r)
+            if (std::abs (a[r][c]) > std::abs (a[pivot][c]))
+                pivot = r;
+
+        std::swap (a[c], a[pivot]);
+
+        for (size_t r = c + 1; r < n; ++r)
+        {
+            const double f = a[r][c] / a[c][c];
+
+            for (size_t k = c; k <= n; ++k)
+                a[r][k] -= f * a[c][k];
+        }
+    }
+
+    std::vector<double> coefficients (n);
+
+    for (size_t r = n; r-- > 0;)
+    {
+        double v = a[r][n];
+
+        for (size_t k = r + 1; k < n; ++k)
+            v -= a[r][k] * coefficients[k];
+
+        coefficients[r] = v / a[r][r];
+    }
+
+    std::vector<double> amplitudes (radiansPerSample.size());
+
+    for (size_t t = 0; t < amplitudes.size(); ++t)
+        amplitudes[t] = std::hypot (coefficients[2 * t], coefficients[2 * t + 1]);
+
+    return amplitudes;
+}
+
 inline double meanSquare (const double* x, int length)
 {
     double sum = 0;

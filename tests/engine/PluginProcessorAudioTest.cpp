@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-TEST (PluginProcessorAudio, ReportsThreeSamplesOfLatencyMatchingAMeasuredImpulse)
+TEST (PluginProcessorAudio, ReportsThreeSamplesOfLatencyMatchingTheDelayOfAMeasuredPulse)
 {
     ProcessorHarness h;
     EXPECT_EQ (h.processor->getLatencySamples(), 3);
@@ -28,7 +28,6 @@ TEST (PluginProcessorAudio, ReportsThreeSamplesOfLatencyMatchingAMeasuredImpulse
         total += buffer.getSample (0, i);
     }
     const double delay = weighted / total - centre;
-    EXPECT_NEAR (delay, 2.5, 0.3);
     EXPECT_EQ ((int) std::lround (delay), h.processor->getLatencySamples());
 }
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-// The host as a user drives it: saving and restoring the plug-in's state, the error exits,
-// a first run without any file, and the progress bar.
+// The host as a user drives it: saving and restoring the plug-in's state, a first run
+// without any file, the progress bar, and what the report says of Match.
 
 namespace
 {
@@ -35,8 +35,8 @@ TEST_P (HostStateTest, StateSavedFromOneInstanceRestoresEveryParameterInAFreshOn
 
     auto save = host.pluginArguments (GetParam());
     save.addArray ({ "--set", "Ceiling=-2.5", "--set", "Grip=30", "--set", "Gain=1.5", "--set", "Trim=-0.7",
-                     "--set", isLv2 ? "Bypass=ON" : "Bypass=1", "--set", isLv2 ? "Match=ON" : "Match=1",
-                     "--save-state", state.getFullPathName(), "--describe", "--json" });
+                     "--set", isLv2 ? "Bypass=ON" : "Bypass=1", "--save-state", state.getFullPathName(),
+                     "--describe", "--json" });
     const auto saved = parameterRows (host.run (save));
     ASSERT_TRUE (state.existsAsFile());
 
@@ -49,60 +49,35 @@ TEST_P (HostStateTest, StateSavedFromOneInstanceRestoresEveryParameterInAFreshOn
     for (const auto& row : *rows)
     {
         const auto id = row["id"].toString();
-        // Match is always stored off, so that a reopened project does not start attenuated.
-        const auto expected = id == "vh_t48_match_btn" ? juce::String ("OFF") : row["text"].toString();
-        EXPECT_EQ (textOf (restored, id), expected) << id;
+        EXPECT_EQ (textOf (restored, id), row["text"].toString()) << id;
     }
 
     // The values really changed, so the comparison above is not default against default.
     EXPECT_EQ (textOf (restored, "vh_t48_ceiling_s"), isLv2 ? "-2.5" : "-2.5 dB");
     EXPECT_EQ (textOf (restored, "vh_t48_bypass_btn"), "ON");
-    EXPECT_EQ (textOf (saved, "vh_t48_match_btn"), "ON");
+}
+
+TEST_P (HostStateTest, MatchSwitchedOnWithoutLoudnessIsReportedOffWithTheReason)
+{
+    // Match learns from the loudness measured when it is switched on; from the command line
+    // there is none yet, so it switches itself off, and the report must not say ON.
+    auto arguments = host.pluginArguments (GetParam());
+    arguments.addArray ({ "--set", "Match=1", "--json" });
+    const auto run = host.run (arguments);
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    const auto report = run.json();
+    EXPECT_EQ (textOf (report["parametersUsed"], "vh_t48_match_btn"), "OFF");
+    EXPECT_TRUE (report["matchSwitchedOff"].toString().contains ("no integrated loudness"))
+        << report["matchSwitchedOff"].toString();
+
+    const auto unswitched = host.run (host.pluginArguments (GetParam())).out;
+    EXPECT_FALSE (unswitched.contains ("switched itself off")) << unswitched;
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostStateTest,
                           ::testing::Values (Format::direct, Format::vst3, Format::lv2),
                           HostProcess::testNameOf);
-
-TEST (HostAppTest, FailuresExitNonZeroWithOneLineOnStderrAndNothingOnStdout)
-{
-    HostProcess host;
-    host.file ("garbage.wav").replaceWithText ("this is not audio\n");
-    HostProcess::writeWav (host.file ("five.wav"), juce::AudioBuffer<float> (5, 480), 48000.0, 16);
-    const auto vst3 = host.pluginArguments (Format::vst3);
-
-    struct Case
-    {
-        juce::StringArray arguments;
-        const char* expectedWords;
-    };
-    const Case cases[] = {
-        { { host.file ("missing.wav").getFullPathName() }, "no such file" },
-        { { host.file ("garbage.wav").getFullPathName() }, "not a readable audio file" },
-        { { "--set", "Loudness=3" }, "unknown parameter: Loudness" },
-        { { vst3[0], vst3[1], "--set", "Loudness=3" }, "unknown parameter: Loudness" },
-        { { host.file ("five.wav").getFullPathName() }, "unsupported channel count" },
-        { { vst3[0], vst3[1], host.file ("five.wav").getFullPathName() }, "unsupported channel count" },
-        { { "--load-state", host.file ("missing.bin").getFullPathName() }, "no such file" },
-        { { "--plugin", host.file ("nothing.vst3").getFullPathName() }, "plug-in not found" },
-        { { "--block", "0" }, "--block" },
-        { { "--no-such-option" }, "unknown option" },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.arguments.joinIntoString (" "));
-        const auto run = host.run (c.arguments);
-        EXPECT_NE (run.exitCode, 0);
-        EXPECT_EQ (run.errLines().size(), 1) << run.err;
-        EXPECT_TRUE (run.err.startsWith ("t48host: ")) << run.err;
-        EXPECT_TRUE (run.err.contains (c.expectedWords)) << run.err;
-        EXPECT_TRUE (run.out.isEmpty()) << run.out;
-    }
-
-    // A refused file leaves no half-made output behind.
-    EXPECT_FALSE (host.file ("five.t48.wav").exists());
-}
 
 TEST (HostAppTest, ARunWithoutAnyFileRendersTheBuiltInProgramme)
 {

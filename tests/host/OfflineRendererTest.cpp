@@ -293,6 +293,17 @@ TEST (RenderFormatsTest, OutputKeepsTheInputsFormatRateAndDepthUnlessFloatIsAske
         EXPECT_EQ (rendered.getNumSamples(), original.getNumSamples());
     }
 
+    // 32-bit integers have no WAV writer: the nearest, 32-bit float, is written and said.
+    // (JUCE writes 32-bit WAV as float only, so the integer file is made byte by byte.)
+    HostProcess::writeRawWav (host.file ("int.wav"), { 1, 2, 32 }, 1000 * 8);
+    const auto fromInt = host.run ({ host.file ("int.wav").getFullPathName(), "--json" });
+    ASSERT_EQ (fromInt.exitCode, 0) << fromInt.err;
+    EXPECT_EQ (fromInt.json()["inputSamples"].toString(), "WAV, 32-bit integer");
+    EXPECT_EQ (fromInt.json()["outputSamples"].toString(), "WAV, 32-bit float");
+    EXPECT_TRUE (fromInt.err.contains ("written as WAV, 32-bit float")) << fromInt.err;
+    HostProcess::readAudio (host.file ("int.t48.wav"), &rate, &bits);
+    EXPECT_EQ (bits, 32);
+
     // Double precision where the plug-in has it, single where the wrapper has not.
     HostProcess::writeWav (host.file ("short.wav"), testSignal (2, 1000), 44100.0, 16);
     auto lv2 = host.pluginArguments (Format::lv2);

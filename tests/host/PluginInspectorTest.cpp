@@ -109,6 +109,23 @@ TEST_P (PluginInspectorTest, AcceptsEqualLayoutsFromMonoTo916AndRefusesOthers)
         EXPECT_TRUE (HostProcess::rowWith (layouts, "layout", name).isObject()) << name << " was not tried";
 }
 
+TEST_P (PluginInspectorTest, ReportsTheLatencyTheRenderCompensates)
+{
+    // A wrapper may tell its latency only from a processed block, which the description must
+    // wait for as the render does. The render's own figure is checked against a real delay by
+    // the impulse test.
+    const auto described = static_cast<int> (describe()["latencySamples"]);
+
+    auto arguments = host.pluginArguments (GetParam());
+    arguments.add ("--json");
+    const auto run = host.run (arguments);
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    const auto compensated = static_cast<int> (run.json()["compensatedSamples"]);
+
+    EXPECT_GT (compensated, 0); // the plug-in has a latency, so 0 would be a wrapper's silence
+    EXPECT_EQ (described, compensated);
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, PluginInspectorTest,
                           ::testing::Values (Format::direct, Format::vst3, Format::lv2),
                           HostProcess::testNameOf);

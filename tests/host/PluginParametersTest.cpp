@@ -14,21 +14,22 @@ using Format = HostProcess::Format;
 struct SettingCase
 {
     const char* setting;
-    const char* lv2Setting; // JUCE's LV2 host reads switches by their labels
+    const char* lv2Setting; // the same value in another form where there is one
     const char* id;
     const char* text;
     const char* lv2Text; // and writes numbers itself; null: not checked there
 };
 
 const SettingCase settingCases[] = {
-    { "Ceiling=-2", "Ceiling=-2", "vh_t48_ceiling_s", "-2.0 dB", "-2" },
+    { "Ceiling=-2DB", "Ceiling=-2DB", "vh_t48_ceiling_s", "-2.0 dB", "-2" }, // the unit in any case
     { "vh_t48_gain_s=-3 dB", "vh_t48_gain_s=-3 dB", "vh_t48_gain_s", "-3.0 dB", "-3" },
     { "Trim=20", "Trim=20", "vh_t48_trim_s", "6.0 dB", "6" },                     // limited to the range
     { "composure=12.5", "composure=12.5", "vh_t48_composure_s", "12.5", "12.5" }, // names ignore case
-    { "Grip=none", "Grip=none", "vh_t48_grip_s", "0", "0" },                      // no number reads as 0
+    { "Grip=12 ", "Grip=12 ", "vh_t48_grip_s", "12", "12" },                      // white space around
+    { "Energy=+40", "Energy=+40", "vh_t48_energy_s", "40", "40" },
     // JUCE's LV2 host shows the value it sent, before the plug-in snaps it to its step.
     { "Foresight=33.33", "Foresight=33.33", "vh_t48_foresight_s", "33.3", nullptr },
-    { "Bypass=1", "Bypass=ON", "vh_t48_bypass_btn", "ON", "ON" },
+    { "Bypass=1", "Bypass=on", "vh_t48_bypass_btn", "ON", "ON" }, // a switch takes 0/1 or its labels
 };
 
 class PluginParametersTest : public ::testing::TestWithParam<Format>
@@ -88,14 +89,15 @@ struct TextCase
 };
 
 // The texts the parameters show, typed back in as a host's generic editor or text automation
-// hands them over; the switches in any letter case.
+// hands them over; the switches in any letter case. (Match is left out: switched on from the
+// command line it has no loudness to learn from and switches itself off again.)
 const TextCase shownTexts[] = {
     { "Gain", "-3.0 dB", "-3.0 dB" }, { "Composure", "12.5", "12.5" }, { "Grip", "75", "75" },
     { "Energy", "0", "0" },           { "Foresight", "33.3", "33.3" }, { "Ceiling", "-2.0 dB", "-2.0 dB" },
-    { "Trim", "6.0 dB", "6.0 dB" },   { "Bypass", "ON", "ON" },        { "Match", "on", "ON" },
+    { "Trim", "6.0 dB", "6.0 dB" },   { "Bypass", "on", "ON" },
 };
 
-const TextCase switchedOff[] = { { "Bypass", "off", "OFF" }, { "Match", "OFF", "OFF" } };
+const TextCase switchedOff[] = { { "Bypass", "oFF", "OFF" } };
 
 class ParameterTextTest : public ::testing::TestWithParam<Format>
 {

@@ -1,0 +1,121 @@
+#include "platform/PlatformShell.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+// A stand-in xdg-open first on PATH that writes its argument count and arguments, one a
+// line, so a test sees exactly what the default application would have been given.
+class PlatformShellTest : public ::testing::Test
+{
+protected:
+    PlatformShellTest()
+        : root (juce::File::createTempFile ("shell-test"))
+        , record (root.getChildFile ("opened.txt"))
+        , previousPath (juce::SystemStats::getEnvironmentVariable ("PATH", {}))
+    {
+        const auto bin = root.getChildFile ("bin");
+        bin.createDirectory();
+        const auto opener = bin.getChildFile ("xdg-open");
+        opener.replaceWithText (
+            "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" +
+                record.getFullPathName() + ".part'\nmv '" + record.getFullPathName() + ".part' '" +
+                record.getFullPathName() + "'\n",
+            false, false, "\n");
+        opener.setExecutePermission (true);
+        setenv ("PATH", (bin.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
+    }
+
+    ~PlatformShellTest() override
+    {
+        setenv ("PATH", previousPath.toRawUTF8(), 1);
+        root.deleteRecursively();
+    }
+
+    juce::StringArray waitForOpenedArguments() const
+    {
+        for (int i = 0; i < 500 && !record.existsAsFile(); ++i)
+            juce::Thread::sleep (10);
+
+        juce::StringArray lines;
+        lines.addLines (record.loadFileAsString());
+        lines.removeEmptyStrings (false);
+        record.deleteFile();
+        return lines;
+    }
+
+    juce::File root;
+    juce::File record;
+    juce::String previousPath;
+};
+} // namespace
+
+TEST_F (PlatformShellTest, OpenerGetsTheExactPathAsItsOneArgument)
+{
+    for (const auto* name :
+         { "EN User Guide.pdf", "it's \"quoted\" $(touch pwned); `x` & y.pdf", "-dash.pdf" })
+    {
+        const auto file = root.getChildFile (name);
+        file.replaceWithText ("%PDF-1.4");
+
+        ASSERT_TRUE (PlatformShell::openInDefaultApp (file));
+        EXPECT_EQ (waitForOpenedArguments(), juce::StringArray ("1", file.getFullPathName())) << name;
+    }
+
+    EXPECT_FALSE (root.getChildFile ("pwned").exists());
+
+    const auto folder = root.getChildFile ("Presets Folder");
+    folder.createDirectory();
+    ASSERT_TRUE (PlatformShell::openInDefaultApp (folder));
+    EXPECT_EQ (waitForOpenedArguments(), juce::StringArray ("1", folder.getFullPathName()));
+}
+
+TEST_F (PlatformShellTest, AnExecutableFileIsShownNeverRun)
+{
+    const auto marker = root.getChildFile ("ran.txt");
+    const auto script = root.getChildFile ("guide.pdf");
+    script.replaceWithText ("#!/bin/sh\ntouch '" + marker.getFullPathName() + "'\n", false, false, "\n");
+    script.setExecutePermission (true);
+
+    ASSERT_TRUE (PlatformShell::openInDefaultApp (script));
+    EXPECT_EQ (waitForOpenedArguments(), juce::StringArray ("1", script.getFullPathName()));
+    juce::Thread::sleep (100);
+    EXPECT_FALSE (marker.exists());
+}
+
+TEST_F (PlatformShellTest, OnlyWebAddressesAreOpenedAsPages)
+{
+    const juce::URL page ("https://vornholt.example/t48/quick-guide?lang=en&v=1");
+    ASSERT_TRUE (PlatformShell::openInDefaultApp (page));
+    EXPECT_EQ (waitForOpenedArguments(),
+               juce::StringArray ("1", "https://vornholt.example/t48/quick-guide?lang=en&v=1"));
+
+    for (const auto* address : { "file:///etc/passwd", "javascript:alert(1)", "--help" })
+        EXPECT_FALSE (PlatformShell::openInDefaultApp (juce::URL (address))) << address;
+
+    EXPECT_FALSE (record.exists());
+}
+
+TEST (PlatformShellFiles, ExistenceFolderAndHiddenTests)
+{
+    const auto root = juce::File::createTempFile ("attributes");
+    root.getChildFile ("folder").createDirectory();
+    root.getChildFile (".hidden").replaceWithText ("x");
+    root.getChildFile ("plain.T48Preset").replaceWithText ("x");
+
+    EXPECT_TRUE (PlatformShell::exists (root.getChildFile ("folder")));
+    EXPECT_TRUE (PlatformShell::exists (root.getChildFile ("plain.T48Preset")));
+    EXPECT_FALSE (PlatformShell::exists (root.getChildFile ("missing")));
+    EXPECT_FALSE (PlatformShell::exists (juce::File()));
+
+    EXPECT_TRUE (PlatformShell::isDirectory (root.getChildFile ("folder")));
+    EXPECT_FALSE (PlatformShell::isDirectory (root.getChildFile ("plain.T48Preset")));
+
+    EXPECT_TRUE (PlatformShell::isHidden (root.getChildFile (".hidden")));
+    EXPECT_FALSE (PlatformShell::isHidden (root.getChildFile ("plain.T48Preset")));
+    EXPECT_FALSE (PlatformShell::isHidden (root.getChildFile ("folder")));
+
+    root.deleteRecursively();
+}
