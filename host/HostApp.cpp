@@ -144,9 +144,6 @@ void HostApp::renderInto (juce::AudioProcessor& processor, PluginParameters& par
     juce::String inputSamples;
     auto outputFile = options.outputFile;
 
-    if (outputFile.isDirectory())
-        throw HostError ("cannot write " + outputFile.getFullPathName() + ": it is a folder");
-
     if (options.inputFile != juce::File())
     {
         reader = files.openReader (options.inputFile);

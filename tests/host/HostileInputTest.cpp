@@ -85,6 +85,7 @@ TEST (HostileInputTest, EachFailsWithItsStatusAndOneTrueLineAndLeavesNothingBehi
     host.file ("foreign.bin").replaceWithText ("{\"another plug-in\": \"its own state\"}");
 
     host.file ("a-file").replaceWithText ("not a folder");
+    HostProcess::writeWav (host.file ("stereo.wav"), juce::AudioBuffer<float> (2, 4800), 48000.0, 16);
 
     struct Case
     {
@@ -141,6 +142,7 @@ TEST (HostileInputTest, EachFailsWithItsStatusAndOneTrueLineAndLeavesNothingBehi
           { "state not applied", "did not change" } },
         // Targets
         { { "-o", path ("folder.wav") }, 1, { "it is a folder" } },
+        { { path ("stereo.wav"), "-o", path ("folder.wav") }, 1, { "it is a folder" } },
         { { "--save-state", path ("folder.wav") }, 1, { "it is a folder" } },
         { { "-o", path ("a-file/out.wav") }, 1, { "a-file/out.wav", "not a directory" } },
         { { "--write-programme", path ("a-file/programme.wav") }, 1, { "not a directory" } },
@@ -177,10 +179,11 @@ TEST (HostileInputTest, AnOutputThatWouldReplaceItsInputIsRefusedAndTheInputKept
 
 namespace
 {
-/** A folder with no room left, for one run of the host: a 64-KiB tmpfs mounted in a mount
-    namespace of the run's own where the machine allows one (it vanishes with the run, so
-    nothing is left on any real disk), else links to /dev/full, which fails every write
-    with the same error as a full disk. */
+/** A folder with no room left, or a read-only one, for one run of the host: a tmpfs mounted
+    in a mount namespace of the run's own where the machine allows one (it vanishes with the
+    run, so nothing is left on any real disk). Without one, links to /dev/full stand in for
+    the full disk, failing every write with the same error, and a folder without write
+    permission for the read-only one, where the tests do not run as root. */
 class FullFolder
 {
 public:
@@ -207,16 +210,20 @@ public:
 
     bool isMount() const { return !unshareFlags.isEmpty(); }
 
-    /** A path in the folder; with the stand-in, a link to /dev/full. */
-    juce::File file (const juce::String& name) const
+    /** A path in the folder; with the stand-in for a full disk, a link to /dev/full. */
+    juce::File file (const juce::String& name, bool full = true) const
     {
         const auto f = folder.getChildFile (name);
-        if (!isMount())
+        if (!isMount() && full)
             juce::File ("/dev/full").createSymbolicLink (f, true);
         return f;
     }
 
-    /** Runs the host with bytesFree left in the folder; names what the run left in it. */
+    /** Whether a read-only folder can be had: mounted, or by permissions, which root ignores. */
+    bool canBeReadOnly() const { return isMount() || ::geteuid() != 0; }
+
+    /** Runs the host with bytesFree left in the folder, or with the folder read-only when
+        bytesFree is negative; names what the run left in it. */
     HostProcess::Run run (const juce::StringArray& arguments, int bytesFree, juce::StringArray& left) const
     {
         const auto listing = host.file ("full-listing.txt");
@@ -227,22 +234,26 @@ public:
         {
             juce::StringArray wrapper{ "unshare" };
             wrapper.addArray (unshareFlags);
-            wrapper.addArray ({ "/bin/sh", "-c",
-                                "dir=\"$0\"; listing=\"$1\"; free=\"$2\"; shift 2\n"
-                                "mount -t tmpfs -o size=64k t48full \"$dir\" || exit 125\n"
-                                "head -c $((65536 - free)) /dev/zero > \"$dir/.fill\" 2>/dev/null\n"
-                                "\"$@\"; status=$?\n"
-                                "ls -A \"$dir\" | grep -vx .fill > \"$listing\"\n"
-                                "exit $status",
-                                folder.getFullPathName(), listing.getFullPathName(),
-                                juce::String (bytesFree) });
+            wrapper.addArray (
+                { "/bin/sh", "-c",
+                  "dir=\"$0\"; listing=\"$1\"; free=\"$2\"; shift 2\n"
+                  "if [ \"$free\" -lt 0 ]; then options=ro; else options=size=64k; fi\n"
+                  "mount -t tmpfs -o \"$options\" t48full \"$dir\" || exit 125\n"
+                  "[ \"$free\" -lt 0 ] || head -c $((65536 - free)) /dev/zero > \"$dir/.fill\" 2>/dev/null\n"
+                  "\"$@\"; status=$?\n"
+                  "ls -A \"$dir\" | grep -vx .fill > \"$listing\"\n"
+                  "exit $status",
+                  folder.getFullPathName(), listing.getFullPathName(), juce::String (bytesFree) });
             result = host.run (arguments, wrapper);
             left = juce::StringArray::fromLines (listing.loadFileAsString().trim());
             left.removeEmptyStrings();
         }
         else
         {
+            if (bytesFree < 0)
+                folder.setReadOnly (true);
             result = host.run (arguments);
+            folder.setReadOnly (false);
             for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles,
                                                                     juce::File::FollowSymlinks::no))
                 if (!entry.getFile().isSymbolicLink())
@@ -298,6 +309,25 @@ TEST (HostileInputTest, AFullDiskFailsWithTheSystemsReasonAndLeavesNoFile)
         juce::StringArray left;
         const auto run = full.run (c.arguments, c.bytesFree, left);
         expectOneLineFailure (run, 1, { "cannot write", "no space left on device" });
+        EXPECT_EQ (left.joinIntoString (", "), "");
+    }
+}
+
+TEST (HostileInputTest, AReadOnlyFolderFailsWithTheSystemsReasonAndLeavesNoFile)
+{
+    HostProcess host;
+    const FullFolder readOnly (host);
+    if (!readOnly.canBeReadOnly())
+        GTEST_SKIP() << "no mount namespace here, and root writes through permissions";
+
+    for (const auto* what : { "--save-state", "-o" })
+    {
+        SCOPED_TRACE (what);
+        juce::StringArray left;
+        const auto target = readOnly.file (juce::String (what) == "-o" ? "out.wav" : "state.bin", false);
+        const auto run = readOnly.run ({ what, target.getFullPathName() }, -1, left);
+        expectOneLineFailure (
+            run, 1, { "cannot write", readOnly.isMount() ? "read-only file system" : "permission denied" });
         EXPECT_EQ (left.joinIntoString (", "), "");
     }
 }
