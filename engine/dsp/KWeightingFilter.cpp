@@ -178,7 +178,7 @@ void designKWeighting (KWeightingFilter& filter, double sampleRate)
 {
     filter = {};
 
-    if (!(sampleRate > 0.0))
+    if (!(sampleRate >= KWeightingFilter::lowestSampleRate))
         return;
 
     {

@@ -11,6 +11,12 @@
 */
 struct KWeightingFilter
 {
+    /** The lowest sample rate the weighting is designed for, in Hz. Its high shelf sits at
+        1682 Hz, which the bilinear transform cannot place once it nears the Nyquist frequency;
+        below this rate a filter is left undesigned, so every loudness readout holds its floor
+        instead of following a broken filter. */
+    static constexpr double lowestSampleRate = 8000.0;
+
     struct Section
     {
         double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
@@ -64,7 +70,8 @@ void buildKWeightingBank (std::vector<std::unique_ptr<KWeightingFilter>>& bank, 
 
 /** Designs both sections for the sample rate and clears the state. At 48 kHz the result is
     BS.1770's published coefficient set; other rates use the bilinear transform of the same
-    analogue prototypes. */
+    analogue prototypes. Below KWeightingFilter::lowestSampleRate (and for a rate that is not
+    a number) the filter is left undesigned: it holds zeros and outputs zeros. */
 void designKWeighting (KWeightingFilter& filter, double sampleRate);
 
 /** General high shelf (bilinear transform of the analogue shelf, normalised to a0 = 1). */
