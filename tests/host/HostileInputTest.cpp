@@ -1,5 +1,7 @@
 #include "HostProcess.h"
 
+#include "engine/dsp/KWeightingFilter.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -89,6 +91,8 @@ TEST (HostileInputTest, EachFailsWithItsStatusAndOneTrueLineAndLeavesNothingBehi
     host.file ("cut.bin").replaceWithData (state.getData(), state.getSize() / 2);
     host.file ("foreign.bin").replaceWithText ("{\"another plug-in\": \"its own state\"}");
 
+    const auto lowestRate = KWeightingFilter::lowestSampleRate;
+    HostProcess::writeWav (host.file ("slow.wav"), juce::AudioBuffer<float> (2, 480), lowestRate / 2, 16);
     host.file ("a-file").replaceWithText ("not a folder");
     HostProcess::writeWav (host.file ("stereo.wav"), juce::AudioBuffer<float> (2, 4800), 48000.0, 16);
 
@@ -116,6 +120,10 @@ TEST (HostileInputTest, EachFailsWithItsStatusAndOneTrueLineAndLeavesNothingBehi
         { { vst3[0], vst3[1], path ("six-point-oh.wav") }, 1, { "unsupported channel layout" } },
         { { path ("mask-for-eight.wav") }, 1, { "channel mask names 8 speakers", "for 6 channels" } },
         { { path ("five.wav") }, 1, { "unsupported channel count", "5 channels" } },
+        { { path ("slow.wav") },
+          1,
+          { "sample rate " + juce::String (lowestRate / 2, 0) + " Hz is below the " +
+            juce::String (lowestRate, 0) + " Hz" } },
         { { vst3[0], vst3[1], path ("five.wav") }, 1, { "unsupported channel count" } },
         { { path ("slow.wav") }, 1, { "sample rate 4000 Hz is below the 8000 Hz the meters measure from" } },
         // Parameter values
