@@ -285,6 +285,8 @@ std::unique_ptr<AudioFileIO::Output> AudioFileIO::createOutput (const juce::File
                                                                 int numChannels,
                                                                 const juce::AudioChannelSet& layout)
 {
+    if (file.isDirectory())
+        throw HostError ("cannot write " + file.getFullPathName() + ": it is a folder");
     if (output.format == nullptr)
         throw HostError ("no audio format for " + file.getFullPathName());
 

@@ -13,6 +13,7 @@
 
 #include "engine/PluginProcessor.h"
 #include "engine/StateSanitiser.h"
+#include "engine/dsp/KWeightingFilter.h"
 #include "shared/Identifiers.h"
 
 #include <cstdio>
@@ -144,12 +145,16 @@ void HostApp::renderInto (juce::AudioProcessor& processor, PluginParameters& par
     juce::String inputSamples;
     auto outputFile = options.outputFile;
 
-    if (outputFile.isDirectory())
-        throw HostError ("cannot write " + outputFile.getFullPathName() + ": it is a folder");
-
     if (options.inputFile != juce::File())
     {
         reader = files.openReader (options.inputFile);
+
+        // Below this rate the loudness meters cannot be designed and would only show floors.
+        if (reader->sampleRate < KWeightingFilter::lowestSampleRate)
+            throw HostError ("sample rate " + juce::String (reader->sampleRate, 0) + " Hz is below the " +
+                             juce::String (KWeightingFilter::lowestSampleRate, 0) +
+                             " Hz the meters measure from: " + options.inputFile.getFullPathName());
+
         source.sampleRate = reader->sampleRate;
         source.numChannels = static_cast<int> (reader->numChannels);
         source.numFrames = reader->lengthInSamples;

@@ -75,14 +75,14 @@ OutputFile::OutputFile (const juce::File& requested)
     {
         const auto suffix = juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
         temporary = folder.getChildFile ("." + target.getFileName() + "." + suffix + ".t48host-partial");
-        slot = TemporaryPaths::add (temporary);
+        temporaryKey = TemporaryPaths::add (temporary);
         fd = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
             break;
 
         const auto error = errno;
-        TemporaryPaths::forget (slot);
-        slot = -1;
+        TemporaryPaths::forget (temporaryKey);
+        temporaryKey = -1;
         if (error != EEXIST || attempt >= 8)
             fail ("cannot write", error);
     }
@@ -101,8 +101,8 @@ void OutputFile::discard()
 
     if (!writesInPlace && temporary != juce::File())
         ::unlink (temporary.getFullPathName().toRawUTF8());
-    TemporaryPaths::forget (slot);
-    slot = -1;
+    TemporaryPaths::forget (temporaryKey);
+    temporaryKey = -1;
     temporary = juce::File();
 }
 
@@ -178,8 +178,8 @@ void OutputFile::commit()
     if (::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
         fail ("cannot replace", errno);
 
-    TemporaryPaths::forget (slot);
-    slot = -1;
+    TemporaryPaths::forget (temporaryKey);
+    temporaryKey = -1;
     temporary = juce::File();
 }
 

@@ -48,7 +48,7 @@ private:
     juce::File target, temporary;
     juce::String shownName; // the name asked for, which messages use even when it is a link
     int fd = -1;
-    int slot = -1;
+    int temporaryKey = -1;
     int firstError = 0;
     bool writesInPlace = false;
     juce::int64 filePosition = 0;

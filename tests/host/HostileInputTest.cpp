@@ -1,5 +1,7 @@
 #include "HostProcess.h"
 
+#include "engine/dsp/KWeightingFilter.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -60,6 +62,11 @@ TEST (HostileInputTest, EachFailsWithItsStatusAndOneTrueLineAndLeavesNothingBehi
     HostProcess::writeRawWav (host.file ("mask-for-eight.wav"), { 1, 6, 16, 0x63f }, 6 * 2 * 480);
     HostProcess::writeRawWav (host.file ("five.wav"), { 1, 5, 16 }, 5 * 2 * 480);
     {
+        juce::AudioBuffer<float> silence (2, 480);
+        silence.clear();
+        HostProcess::writeWav (host.file ("slow.wav"), silence, 4000.0, 16); // below the meters' rates
+    }
+    {
         juce::AudioBuffer<float> audio (2, 48000);
         audio.clear();
         juce::MemoryBlock aiff;
@@ -84,7 +91,10 @@ TEST (HostileInputTest, EachFailsWithItsStatusAndOneTrueLineAndLeavesNothingBehi
     host.file ("cut.bin").replaceWithData (state.getData(), state.getSize() / 2);
     host.file ("foreign.bin").replaceWithText ("{\"another plug-in\": \"its own state\"}");
 
+    const auto lowestRate = KWeightingFilter::lowestSampleRate;
+    HostProcess::writeWav (host.file ("slow.wav"), juce::AudioBuffer<float> (2, 480), lowestRate / 2, 16);
     host.file ("a-file").replaceWithText ("not a folder");
+    HostProcess::writeWav (host.file ("stereo.wav"), juce::AudioBuffer<float> (2, 4800), 48000.0, 16);
 
     struct Case
     {
@@ -110,7 +120,12 @@ TEST (HostileInputTest, EachFailsWithItsStatusAndOneTrueLineAndLeavesNothingBehi
         { { vst3[0], vst3[1], path ("six-point-oh.wav") }, 1, { "unsupported channel layout" } },
         { { path ("mask-for-eight.wav") }, 1, { "channel mask names 8 speakers", "for 6 channels" } },
         { { path ("five.wav") }, 1, { "unsupported channel count", "5 channels" } },
+        { { path ("slow.wav") },
+          1,
+          { "sample rate " + juce::String (lowestRate / 2, 0) + " Hz is below the " +
+            juce::String (lowestRate, 0) + " Hz" } },
         { { vst3[0], vst3[1], path ("five.wav") }, 1, { "unsupported channel count" } },
+        { { path ("slow.wav") }, 1, { "sample rate 4000 Hz is below the 8000 Hz the meters measure from" } },
         // Parameter values
         { { "--set", "Ceiling=abc" }, 2, { "Ceiling=abc: Ceiling takes a number from -24.0 dB to 0.0 dB" } },
         { { "--set", "Ceiling=" }, 2, { "Ceiling takes a number from -24.0 dB to 0.0 dB" } },
@@ -141,6 +156,7 @@ TEST (HostileInputTest, EachFailsWithItsStatusAndOneTrueLineAndLeavesNothingBehi
           { "state not applied", "did not change" } },
         // Targets
         { { "-o", path ("folder.wav") }, 1, { "it is a folder" } },
+        { { path ("stereo.wav"), "-o", path ("folder.wav") }, 1, { "it is a folder" } },
         { { "--save-state", path ("folder.wav") }, 1, { "it is a folder" } },
         { { "-o", path ("a-file/out.wav") }, 1, { "a-file/out.wav", "not a directory" } },
         { { "--write-programme", path ("a-file/programme.wav") }, 1, { "not a directory" } },
@@ -177,10 +193,11 @@ TEST (HostileInputTest, AnOutputThatWouldReplaceItsInputIsRefusedAndTheInputKept
 
 namespace
 {
-/** A folder with no room left, for one run of the host: a 64-KiB tmpfs mounted in a mount
-    namespace of the run's own where the machine allows one (it vanishes with the run, so
-    nothing is left on any real disk), else links to /dev/full, which fails every write
-    with the same error as a full disk. */
+/** A folder with no room left, or a read-only one, for one run of the host: a tmpfs mounted
+    in a mount namespace of the run's own where the machine allows one (it vanishes with the
+    run, so nothing is left on any real disk). Without one, links to /dev/full stand in for
+    the full disk, failing every write with the same error, and a folder without write
+    permission for the read-only one, where the tests do not run as root. */
 class FullFolder
 {
 public:
@@ -207,16 +224,20 @@ public:
 
     bool isMount() const { return !unshareFlags.isEmpty(); }
 
-    /** A path in the folder; with the stand-in, a link to /dev/full. */
-    juce::File file (const juce::String& name) const
+    /** A path in the folder; with the stand-in for a full disk, a link to /dev/full. */
+    juce::File file (const juce::String& name, bool full = true) const
     {
         const auto f = folder.getChildFile (name);
-        if (!isMount())
+        if (!isMount() && full)
             juce::File ("/dev/full").createSymbolicLink (f, true);
         return f;
     }
 
-    /** Runs the host with bytesFree left in the folder; names what the run left in it. */
+    /** Whether a read-only folder can be had: mounted, or by permissions, which root ignores. */
+    bool canBeReadOnly() const { return isMount() || ::geteuid() != 0; }
+
+    /** Runs the host with bytesFree left in the folder, or with the folder read-only when
+        bytesFree is negative; names what the run left in it. */
     HostProcess::Run run (const juce::StringArray& arguments, int bytesFree, juce::StringArray& left) const
     {
         const auto listing = host.file ("full-listing.txt");
@@ -227,22 +248,26 @@ public:
         {
             juce::StringArray wrapper{ "unshare" };
             wrapper.addArray (unshareFlags);
-            wrapper.addArray ({ "/bin/sh", "-c",
-                                "dir=\"$0\"; listing=\"$1\"; free=\"$2\"; shift 2\n"
-                                "mount -t tmpfs -o size=64k t48full \"$dir\" || exit 125\n"
-                                "head -c $((65536 - free)) /dev/zero > \"$dir/.fill\" 2>/dev/null\n"
-                                "\"$@\"; status=$?\n"
-                                "ls -A \"$dir\" | grep -vx .fill > \"$listing\"\n"
-                                "exit $status",
-                                folder.getFullPathName(), listing.getFullPathName(),
-                                juce::String (bytesFree) });
+            wrapper.addArray (
+                { "/bin/sh", "-c",
+                  "dir=\"$0\"; listing=\"$1\"; free=\"$2\"; shift 2\n"
+                  "if [ \"$free\" -lt 0 ]; then options=ro; else options=size=64k; fi\n"
+                  "mount -t tmpfs -o \"$options\" t48full \"$dir\" || exit 125\n"
+                  "[ \"$free\" -lt 0 ] || head -c $((65536 - free)) /dev/zero > \"$dir/.fill\" 2>/dev/null\n"
+                  "\"$@\"; status=$?\n"
+                  "ls -A \"$dir\" | grep -vx .fill > \"$listing\"\n"
+                  "exit $status",
+                  folder.getFullPathName(), listing.getFullPathName(), juce::String (bytesFree) });
             result = host.run (arguments, wrapper);
             left = juce::StringArray::fromLines (listing.loadFileAsString().trim());
             left.removeEmptyStrings();
         }
         else
         {
+            if (bytesFree < 0)
+                folder.setReadOnly (true);
             result = host.run (arguments);
+            folder.setReadOnly (false);
             for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles,
                                                                     juce::File::FollowSymlinks::no))
                 if (!entry.getFile().isSymbolicLink())
@@ -298,6 +323,25 @@ TEST (HostileInputTest, AFullDiskFailsWithTheSystemsReasonAndLeavesNoFile)
         juce::StringArray left;
         const auto run = full.run (c.arguments, c.bytesFree, left);
         expectOneLineFailure (run, 1, { "cannot write", "no space left on device" });
+        EXPECT_EQ (left.joinIntoString (", "), "");
+    }
+}
+
+TEST (HostileInputTest, AReadOnlyFolderFailsWithTheSystemsReasonAndLeavesNoFile)
+{
+    HostProcess host;
+    const FullFolder readOnly (host);
+    if (!readOnly.canBeReadOnly())
+        GTEST_SKIP() << "no mount namespace here, and root writes through permissions";
+
+    for (const auto* what : { "--save-state", "-o" })
+    {
+        SCOPED_TRACE (what);
+        juce::StringArray left;
+        const auto target = readOnly.file (juce::String (what) == "-o" ? "out.wav" : "state.bin", false);
+        const auto run = readOnly.run ({ what, target.getFullPathName() }, -1, left);
+        expectOneLineFailure (
+            run, 1, { "cannot write", readOnly.isMount() ? "read-only file system" : "permission denied" });
         EXPECT_EQ (left.joinIntoString (", "), "");
     }
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "editor/PhosphorTheme.h"
+
+/** The folder tree's look: its open/close buttons are thin chevrons in the theme colour,
+    pointing right for a closed folder and down for an open one, a little brighter under the
+    mouse. Everything else is LookAndFeel_V4's.
+
+    The tree draws its buttons through the framework's TreeView interface, so that is the
+    method overridden here; drawChevron is the drawing itself, for any other caller. */
+class LookAndFeel_ZTree : public juce::LookAndFeel_V4
+{
+public:
+    LookAndFeel_ZTree();
+    ~LookAndFeel_ZTree() override;
+
+    /** The background colour is not used. */
+    void drawTreeviewPlusMinusBox (juce::Graphics& g, const juce::Rectangle<float>& area,
+                                   juce::Colour backgroundColour, bool isItemOpen, bool isMouseOver) override;
+
+    void drawChevron (juce::Graphics& g, juce::Rectangle<float> area, bool isItemOpen,
+                      bool isMouseOver) const;
+
+    /** The tree's indent and whether it draws connecting lines. */
+    static constexpr int indentSize = 18;
+    static constexpr bool linesDrawn = false;
+
+    /** Shared with the browser; null until it hands the theme over (the chevrons are white
+        meanwhile). Not owned. */
+    PhosphorTheme* theme = nullptr;
+};
