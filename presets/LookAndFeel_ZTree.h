@@ -1,14 +1,15 @@
 #pragma once
 
 #include "editor/PhosphorTheme.h"
+#include "presets/ZTreeView.h"
 
 /** The folder tree's look: its open/close buttons are thin chevrons in the theme colour,
     pointing right for a closed folder and down for an open one, a little brighter under the
     mouse. Everything else is LookAndFeel_V4's.
 
-    The tree draws its buttons through the framework's TreeView interface, so that is the
-    method overridden here; drawChevron is the drawing itself, for any other caller. */
-class LookAndFeel_ZTree : public juce::LookAndFeel_V4
+    One drawTreeviewPlusMinusBox serves both the framework's tree interface, through which the
+    folder tree draws its buttons, and the tree's own; drawChevron is the drawing itself. */
+class LookAndFeel_ZTree : public juce::LookAndFeel_V4, public ZTreeView::LookAndFeelMethods
 {
 public:
     LookAndFeel_ZTree();
@@ -18,12 +19,13 @@ public:
     void drawTreeviewPlusMinusBox (juce::Graphics& g, const juce::Rectangle<float>& area,
                                    juce::Colour backgroundColour, bool isItemOpen, bool isMouseOver) override;
 
-    void drawChevron (juce::Graphics& g, juce::Rectangle<float> area, bool isItemOpen,
-                      bool isMouseOver) const;
+    using juce::LookAndFeel_V4::areLinesDrawnForTreeView;
+    using juce::LookAndFeel_V4::getTreeViewIndentSize;
+    /** False and 18. The folder tree asks neither: it has its own indent and no lines. */
+    bool areLinesDrawnForTreeView (ZTreeView&) override;
+    int getTreeViewIndentSize (ZTreeView&) override;
 
-    /** The tree's indent and whether it draws connecting lines. */
-    static constexpr int indentSize = 18;
-    static constexpr bool linesDrawn = false;
+    void drawChevron (juce::Graphics& g, juce::Rectangle<float> area, bool isItemOpen, bool isMouseOver) const;
 
     /** Shared with the browser; null until it hands the theme over (the chevrons are white
         meanwhile). Not owned. */
