@@ -91,7 +91,8 @@ void ButtonLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
     }
 }
 
-void ButtonLAF::drawGlyph (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, int glyphStyle) const
+void ButtonLAF::drawGlyph (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour,
+                           int glyphStyle) const
 {
     if (glyphStyle != previousArrow && glyphStyle != nextArrow)
         return;
@@ -109,8 +110,9 @@ void ButtonLAF::drawGlyph (juce::Graphics& g, juce::Rectangle<float> area, juce:
     chevron.lineTo (cx + direction * s / 2.0f, cy + s);
 
     g.setColour (colour);
-    g.strokePath (chevron, juce::PathStrokeType (juce::jmax (1.0f, shortSide * 0.1f), juce::PathStrokeType::curved,
-                                                 juce::PathStrokeType::rounded));
+    g.strokePath (chevron,
+                  juce::PathStrokeType (juce::jmax (1.0f, shortSide * 0.1f), juce::PathStrokeType::curved,
+                                        juce::PathStrokeType::rounded));
 }
 
 void ButtonLAF::buttonClicked (juce::Button* button)

@@ -44,7 +44,8 @@ public:
                            bool shouldDrawButtonAsDown) override;
 
     /** The chevron of a previous or next style in the area; other styles draw nothing. */
-    void drawGlyph (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, int glyphStyle) const;
+    void drawGlyph (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour,
+                    int glyphStyle) const;
 
     void timerCallback (int timerID) override;
     void buttonClicked (juce::Button* button) override;

@@ -25,7 +25,8 @@ public:
     bool areLinesDrawnForTreeView (ZTreeView&) override;
     int getTreeViewIndentSize (ZTreeView&) override;
 
-    void drawChevron (juce::Graphics& g, juce::Rectangle<float> area, bool isItemOpen, bool isMouseOver) const;
+    void drawChevron (juce::Graphics& g, juce::Rectangle<float> area, bool isItemOpen,
+                      bool isMouseOver) const;
 
     /** Shared with the browser; null until it hands the theme over (the chevrons are white
         meanwhile). Not owned. */

@@ -89,7 +89,8 @@ void WarningInlinePanel::paint (juce::Graphics& g)
             const auto second = lines.joinIntoString (" ", 1);
             const auto lineHeight = juce::roundToInt (font.getHeight());
             const auto centreY = band.getCentreY();
-            g.drawFittedText (lines[0], { 0, centreY - lineHeight, (int) w, lineHeight }, juce::Justification::centred, 1);
+            g.drawFittedText (lines[0], { 0, centreY - lineHeight, (int) w, lineHeight },
+                              juce::Justification::centred, 1);
             g.drawFittedText (second, { 0, centreY, (int) w, lineHeight }, juce::Justification::centred, 1);
         }
     }

@@ -51,9 +51,10 @@ void ZListBoxModel::setFolder (const juce::File& newFolder)
 juce::Array<juce::File> ZListBoxModel::sortPresetFiles (juce::Array<juce::File> list)
 {
     // Plain case-insensitive order, code point by code point: "Pad 10" comes before "Pad 2".
-    std::stable_sort (list.begin(), list.end(),
-                      [] (const juce::File& a, const juce::File& b)
-                      { return a.getFileNameWithoutExtension().compareIgnoreCase (b.getFileNameWithoutExtension()) < 0; });
+    std::stable_sort (
+        list.begin(), list.end(),
+        [] (const juce::File& a, const juce::File& b)
+        { return a.getFileNameWithoutExtension().compareIgnoreCase (b.getFileNameWithoutExtension()) < 0; });
     return list;
 }
 
@@ -168,7 +169,8 @@ juce::PropertiesFile::Options ZListBoxModel::makeFavouritesOptions()
 juce::File ZListBoxModel::getDefaultFavouritesFile()
 {
     const auto options = makeFavouritesOptions();
-    return PlatformFolders::getSettingsFolder().getChildFile (options.applicationName + "." + options.filenameSuffix);
+    return PlatformFolders::getSettingsFolder().getChildFile (options.applicationName + "." +
+                                                              options.filenameSuffix);
 }
 
 std::unique_ptr<juce::PropertiesFile> ZListBoxModel::openFavouritesFile()
@@ -224,8 +226,8 @@ void ZListBoxModel::paintListBoxItem (int row, juce::Graphics& g, int width, int
     const auto starred = isFavourite (file.getFullPathName());
     g.setColour (starred ? juce::Colour (0xffffff00) : accent);
     g.setFont (themed (juce::Font (1.1f * (float) height)));
-    SymbolGlyphs::drawFittedText (g, starred ? PresetTexts::starFilled : PresetTexts::starEmpty, geometry.star,
-                                  juce::Justification::centred);
+    SymbolGlyphs::drawFittedText (g, starred ? PresetTexts::starFilled : PresetTexts::starEmpty,
+                                  geometry.star, juce::Justification::centred);
 
     const auto name = file.getFileNameWithoutExtension();
     g.setColour (accent);

@@ -26,7 +26,8 @@ struct BrowserButton
 
     juce::Image draw (bool highlighted, bool down)
     {
-        return paint (button.getWidth(), button.getHeight(), juce::Colours::black, [&] (juce::Graphics& g)
+        return paint (button.getWidth(), button.getHeight(), juce::Colours::black,
+                      [&] (juce::Graphics& g)
                       { lookAndFeel.drawToggleButton (g, button, highlighted, down); });
     }
 
@@ -46,7 +47,8 @@ constexpr int fillX = 8, fillY = 15, outlineX = 60, outlineY = 0;
 
 bool outlineIs (const juce::Image& image, juce::Colour colour)
 {
-    return coloursClose (pixelAt (image, outlineX, outlineY), juce::Colours::black.interpolatedWith (colour, 0.5f), 3);
+    return coloursClose (pixelAt (image, outlineX, outlineY),
+                         juce::Colours::black.interpolatedWith (colour, 0.5f), 3);
 }
 } // namespace
 
@@ -94,15 +96,19 @@ TEST (ButtonLAF, FillOutlineAndTextFollowTheStateInEitherTheme)
         EXPECT_TRUE (outlineIs (idle, theme.colourAt (0.18f)));
 
         const auto highlighted = b.draw (true, false);
-        EXPECT_TRUE (coloursClose (pixelAt (highlighted, fillX, fillY), black.interpolatedWith (accent, 0.3f), 2));
+        EXPECT_TRUE (
+            coloursClose (pixelAt (highlighted, fillX, fillY), black.interpolatedWith (accent, 0.3f), 2));
         EXPECT_TRUE (outlineIs (highlighted, theme.colourAt (0.7f)));
 
         b.button.setToggleState (true, juce::dontSendNotification);
         const auto active = b.draw (false, false);
-        EXPECT_TRUE (coloursClose (pixelAt (active, fillX, fillY), black.interpolatedWith (accent, 0.85f), 2));
+        EXPECT_TRUE (
+            coloursClose (pixelAt (active, fillX, fillY), black.interpolatedWith (accent, 0.85f), 2));
         // Text in the background colour on the lit fill: the darkest pixels are the theme's
         // background, the brightest the fill.
-        EXPECT_GT (countPixels (active, [&] (juce::Colour c) { return coloursClose (c, theme.getBackgroundColour(), 12); },
+        EXPECT_GT (countPixels (active,
+                                [&] (juce::Colour c)
+                                { return coloursClose (c, theme.getBackgroundColour(), 12); },
                                 { 40, 8, 40, 14 }),
                    10);
 
@@ -115,7 +121,8 @@ TEST (ButtonLAF, FillOutlineAndTextFollowTheStateInEitherTheme)
         savePng (highlighted, "button-highlighted-" + name);
         savePng (active, "button-active-" + name);
 
-        BrowserButton previous (ButtonLAF::previousArrow, {}, 30, 44), next (ButtonLAF::nextArrow, {}, 30, 44);
+        BrowserButton previous (ButtonLAF::previousArrow, {}, 30, 44),
+            next (ButtonLAF::nextArrow, {}, 30, 44);
         previous.lookAndFeel.setTheme (&theme);
         next.lookAndFeel.setTheme (&theme);
         savePng (previous.draw (true, false), "button-arrow-previous-highlighted-" + name);
@@ -131,8 +138,11 @@ TEST (ButtonLAF, WithoutAThemeEverythingIsWhiteAndAnActiveTextIsBlack)
     b.button.setToggleState (true, juce::dontSendNotification);
     const auto active = b.draw (false, false);
     savePng (active, "button-active-no-theme");
-    EXPECT_TRUE (coloursClose (pixelAt (active, fillX, fillY), juce::Colour (0xffd9d9d9), 2)); // white at 0.85
-    EXPECT_GT (countPixels (active, [] (juce::Colour c) { return c.getBrightness() < 0.1f; }, { 40, 8, 40, 14 }), 10);
+    EXPECT_TRUE (
+        coloursClose (pixelAt (active, fillX, fillY), juce::Colour (0xffd9d9d9), 2)); // white at 0.85
+    EXPECT_GT (
+        countPixels (active, [] (juce::Colour c) { return c.getBrightness() < 0.1f; }, { 40, 8, 40, 14 }),
+        10);
 }
 
 TEST (ButtonLAF, ADisabledButtonOrOneInADisabledParentDrawsAtFortyPercent)
@@ -161,7 +171,9 @@ TEST (ButtonLAF, ArrowsPointTheirWayAndIgnoreTheirToggleState)
 
     // Area 38 x 38 from (1, 1): centre 20, s = 11.4, the tip 5.7 from the centre; the stroke is
     // 3.8 wide. Inside the outline only the chevron is lit.
-    const auto inside = [&] (BrowserButton& b) { return b.draw (false, false).getClippedImage ({ 4, 4, 32, 32 }); };
+    const auto inside = [&] (BrowserButton& b) {
+        return b.draw (false, false).getClippedImage ({ 4, 4, 32, 32 });
+    };
     const auto left = boundsOfPixels (inside (previous), strokes).translated (4, 4);
     const auto right = boundsOfPixels (inside (next), strokes).translated (4, 4);
     savePng (previous.draw (false, false), "button-arrow-previous");
@@ -191,8 +203,9 @@ TEST (ButtonLAF, ButtonsTooSmallForTheirAreaDrawNothingInside)
     {
         BrowserButton b (ButtonLAF::text, "Rename", width, 2);
         b.button.setToggleState (true, juce::dontSendNotification);
-        const auto image = paint (10, 4, juce::Colours::black,
-                                  [&] (juce::Graphics& g) { b.lookAndFeel.drawToggleButton (g, b.button, true, false); });
+        const auto image =
+            paint (10, 4, juce::Colours::black,
+                   [&] (juce::Graphics& g) { b.lookAndFeel.drawToggleButton (g, b.button, true, false); });
         // The area (1, 1, 0, 0) has nothing in it; at most the hairline outline touches it.
         EXPECT_EQ (countPixelsDifferentFrom (image, juce::Colours::black, 0, { 3, 0, 7, 4 }), 0) << width;
     }

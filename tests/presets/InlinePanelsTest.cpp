@@ -149,12 +149,16 @@ TEST (InlinePanels, PanelsRenderInEitherThemeWithTheirPlaceholderAndMessage)
         EXPECT_TRUE (coloursClose (pixelAt (nameImage, 399, 80), juce::Colour (0xffd3d3d3), 1));
         // The placeholder in grey on the editor's 30 % black over the panel.
         EXPECT_EQ (name.panel.nameEditor.getTextToShowWhenEmpty(), "Preset name");
-        EXPECT_GT (countPixels (nameImage, [] (juce::Colour c) { return coloursClose (c, juce::Colour (0xff808080), 24); },
-                                name.panel.nameEditor.getBounds()),
+        EXPECT_GT (countPixels (
+                       nameImage,
+                       [] (juce::Colour c) { return coloursClose (c, juce::Colour (0xff808080), 24); },
+                       name.panel.nameEditor.getBounds()),
                    20);
         // Both buttons drawn: their outlines and symbols lie in their areas.
         for (auto* button : { &name.panel.confirmButton, &name.panel.cancelButton })
-            EXPECT_GT (countPixelsDifferentFrom (nameImage, panelBackground, 8, button->getBounds().reduced (4)), 10);
+            EXPECT_GT (
+                countPixelsDifferentFrom (nameImage, panelBackground, 8, button->getBounds().reduced (4)),
+                10);
 
         WarningInlinePanel message;
         message.setTheme (&theme);
@@ -164,28 +168,34 @@ TEST (InlinePanels, PanelsRenderInEitherThemeWithTheirPlaceholderAndMessage)
         const auto noticeImage = render (message);
         savePng (noticeImage, "panel-notice-" + suffix);
         // The text band: white, centred, within (0, 48, 400, 32).
-        const auto text = boundsOfPixels (noticeImage, [] (juce::Colour c) { return c.getBrightness() > 0.9f && c.getSaturation() < 0.1f; });
+        const auto text = boundsOfPixels (noticeImage, [] (juce::Colour c)
+                                          { return c.getBrightness() > 0.9f && c.getSaturation() < 0.1f; });
         EXPECT_GE (text.getY(), 48);
         EXPECT_LE (text.getBottom(), 80);
         EXPECT_NEAR (text.getCentreX(), 200, 3);
 
         message.setMode (WarningInlinePanel::question);
-        message.showMessage (PresetTexts::deleteFolderQuestion ("An Extremely Long Folder Name For Drums And Percussion", false));
+        message.showMessage (PresetTexts::deleteFolderQuestion (
+            "An Extremely Long Folder Name For Drums And Percussion", false));
         const auto questionImage = render (message);
         savePng (questionImage, "panel-question-long-" + suffix);
         // At most two lines, placed about the band (y 48 to 80) as two wrapped lines are, and
         // clear of the buttons below, also with the line break of the not-empty wording.
-        const auto bright = [] (juce::Colour c) { return c.getBrightness() > 0.9f && c.getSaturation() < 0.1f; };
-        const auto lines = boundsOfPixels (questionImage.getClippedImage ({ 2, 2, 396, 108 }), bright).translated (2, 2);
+        const auto bright = [] (juce::Colour c)
+        { return c.getBrightness() > 0.9f && c.getSaturation() < 0.1f; };
+        const auto lines =
+            boundsOfPixels (questionImage.getClippedImage ({ 2, 2, 396, 108 }), bright).translated (2, 2);
         EXPECT_GE (lines.getY(), 64 - 29 - 2);
         EXPECT_LE (lines.getBottom(), 64 + 29 + 2);
         EXPECT_GT (countPixels (questionImage, bright, { 0, 35, 400, 29 }), 20);
         EXPECT_GT (countPixels (questionImage, bright, { 0, 64, 400, 29 }), 20);
 
-        message.showMessage ("Overwrite the preset 'A Rather Long Preset Name For The Master Bus Of The Album'?");
+        message.showMessage (
+            "Overwrite the preset 'A Rather Long Preset Name For The Master Bus Of The Album'?");
         const auto wrapped = render (message);
         savePng (wrapped, "panel-question-wrapped-" + suffix);
-        const auto wrappedLines = boundsOfPixels (wrapped.getClippedImage ({ 2, 2, 396, 108 }), bright).translated (2, 2);
+        const auto wrappedLines =
+            boundsOfPixels (wrapped.getClippedImage ({ 2, 2, 396, 108 }), bright).translated (2, 2);
         EXPECT_GE (wrappedLines.getY(), 64 - 29 - 2);
         EXPECT_LE (wrappedLines.getBottom(), 64 + 29 + 2);
     }

@@ -1,6 +1,6 @@
+#include "presets/ZListBoxModel.h"
 #include "presets/PresetStore.h"
 #include "presets/ZListBox.h"
-#include "presets/ZListBoxModel.h"
 #include "tests/presets/PresetTestFolders.h"
 #include "tests/support/ComponentRendering.h"
 
@@ -98,8 +98,9 @@ TEST (ZListBoxModel, AFolderListsItsDefaultFirstThenItsPresetsByName)
     PresetTestFolders folders;
     const auto folder = folders.root().getChildFile ("Live");
 
-    for (const char* name : { "b.T48Preset", "A.T48Preset", "Default.T48Preset", ".Lead_temp1.T48Preset", "notes.txt",
-                              "c.t48preset", "Pad 10.T48Preset", "Pad 2.T48Preset", "Sub/Deep.T48Preset" })
+    for (const char* name :
+         { "b.T48Preset", "A.T48Preset", "Default.T48Preset", ".Lead_temp1.T48Preset", "notes.txt",
+           "c.t48preset", "Pad 10.T48Preset", "Pad 2.T48Preset", "Sub/Deep.T48Preset" })
         touch (folder.getChildFile (name));
 
     ZListBoxModel model;
@@ -130,7 +131,8 @@ TEST (ZListBoxModel, RowGeometryScalesWithTheRowHeight)
         int nameX;
     };
 
-    for (const auto& c : { Case{ 20, { 2, 2, 16, 16 }, 24 }, Case{ 40, { 5, 5, 30, 30 }, 41 }, Case{ 12, { 2, 2, 14, 14 }, 22 } })
+    for (const auto& c : { Case{ 20, { 2, 2, 16, 16 }, 24 }, Case{ 40, { 5, 5, 30, 30 }, 41 },
+                           Case{ 12, { 2, 2, 14, 14 }, 22 } })
     {
         const auto geometry = ZListBoxModel::rowGeometry (200, c.height);
         EXPECT_EQ (geometry.star, c.star) << c.height;
@@ -198,8 +200,10 @@ TEST (ZListBoxModel, DraggingRowsDescribesTheirFiles)
     EXPECT_EQ (description["kind"].toString(), "files");
     ASSERT_TRUE (description["paths"].isArray());
     EXPECT_EQ (description["paths"].size(), 2);
-    EXPECT_EQ (description["paths"][0].toString(), folders.root().getChildFile ("Default.T48Preset").getFullPathName());
-    EXPECT_EQ (description["paths"][1].toString(), folders.root().getChildFile ("A.T48Preset").getFullPathName());
+    EXPECT_EQ (description["paths"][0].toString(),
+               folders.root().getChildFile ("Default.T48Preset").getFullPathName());
+    EXPECT_EQ (description["paths"][1].toString(),
+               folders.root().getChildFile ("A.T48Preset").getFullPathName());
 }
 
 //==============================================================================
@@ -216,7 +220,8 @@ TEST (Favourites, StoredPathsLoadTrimmedWithoutBlankLines)
                folders.base.getChildFile ("config/Vornholt/T48 Oskev/T48 Oskev_Presets.settings"));
 
     PresetList preset (folders.root());
-    EXPECT_EQ (preset.model.getFavourites().joinIntoString ("|"), "/p/a.T48Preset|/p/b.T48Preset|/p/c.T48Preset");
+    EXPECT_EQ (preset.model.getFavourites().joinIntoString ("|"),
+               "/p/a.T48Preset|/p/b.T48Preset|/p/c.T48Preset");
 
     // Starring what is there already adds nothing, and writes the file all the same.
     preset.model.addFavourite ("/p/b.T48Preset");
@@ -260,19 +265,22 @@ TEST (Favourites, FavouritesModeListsExistingPresetsFromEveryFolderByName)
     const auto gone = root.getChildFile ("Gone.T48Preset");
 
     PresetList preset (root);
-    for (const auto& f : { zed, padLive, gone, rootDefault, bass, padStudio, notes, root.getChildFile ("Live") })
+    for (const auto& f :
+         { zed, padLive, gone, rootDefault, bass, padStudio, notes, root.getChildFile ("Live") })
         preset.model.addFavourite (f.getFullPathName());
     preset.model.addFavourite ("relative.T48Preset");
 
     preset.model.showFolderOrFavourites (true);
     EXPECT_TRUE (preset.model.isShowingFavourites());
-    EXPECT_EQ (namesOf (preset.model.getFiles()), "bass.T48Preset|Default.T48Preset|Pad.T48Preset|Pad.T48Preset|Zed.T48Preset");
+    EXPECT_EQ (namesOf (preset.model.getFiles()),
+               "bass.T48Preset|Default.T48Preset|Pad.T48Preset|Pad.T48Preset|Zed.T48Preset");
     EXPECT_TRUE (preset.model.isFavourite (gone.getFullPathName())) << "hidden, but kept";
 
     // A favourite moved away outside the browser: gone from the rows, still in the file.
     padLive.moveFileTo (root.getChildFile ("Live/Pad moved.T48Preset"));
     preset.model.showFolderOrFavourites (true);
-    EXPECT_EQ (namesOf (preset.model.getFiles()), "bass.T48Preset|Default.T48Preset|Pad.T48Preset|Zed.T48Preset");
+    EXPECT_EQ (namesOf (preset.model.getFiles()),
+               "bass.T48Preset|Default.T48Preset|Pad.T48Preset|Zed.T48Preset");
     EXPECT_TRUE (storedFavourites().contains (padLive.getFullPathName()));
 
     preset.model.showFolderOrFavourites (false);
@@ -285,7 +293,8 @@ TEST (ZListBox, RowsDrawStarsAndNamesOverWhatLiesBehindInEitherTheme)
 {
     PresetTestFolders folders;
     const auto root = folders.root();
-    for (const char* name : { "Default.T48Preset", "Bus Glue.T48Preset", "Mastering - a very long preset name indeed.T48Preset" })
+    for (const char* name : { "Default.T48Preset", "Bus Glue.T48Preset",
+                              "Mastering - a very long preset name indeed.T48Preset" })
         touch (root.getChildFile (name));
 
     for (auto type : { PhosphorThemeType::p3Amber, PhosphorThemeType::p1Green })
@@ -313,16 +322,22 @@ TEST (ZListBox, RowsDrawStarsAndNamesOverWhatLiesBehindInEitherTheme)
         savePng (image, juce::String ("list-") + (type == PhosphorThemeType::p3Amber ? "amber" : "green"));
 
         const auto accent = theme.colourAt (0.85f);
-        const auto isYellow = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() < 60; };
+        const auto isYellow = [] (juce::Colour c)
+        { return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() < 60; };
         // The starred row (row 1, y 30 to 50 in the picture) has a yellow star; no other row has.
         EXPECT_GT (countPixels (image, isYellow, { 12, 32, 16, 16 }), 20);
         EXPECT_EQ (countPixels (image, isYellow, { 12, 12, 16, 16 }), 0);
         EXPECT_EQ (countPixels (image, isYellow, { 12, 52, 16, 16 }), 0);
         // The others' hollow stars and every name in the accent.
-        EXPECT_GT (countPixels (image, [&] (juce::Colour c) { return coloursClose (c, accent, 30); }, { 12, 52, 16, 16 }), 5);
-        EXPECT_GT (countPixels (image, [&] (juce::Colour c) { return coloursClose (c, accent, 30); }, { 34, 30, 170, 20 }), 20);
+        EXPECT_GT (countPixels (image, [&] (juce::Colour c) { return coloursClose (c, accent, 30); },
+                                { 12, 52, 16, 16 }),
+                   5);
+        EXPECT_GT (countPixels (image, [&] (juce::Colour c) { return coloursClose (c, accent, 30); },
+                                { 34, 30, 170, 20 }),
+                   20);
         // The selected row lies under the accent at 0x66; the others show the backdrop.
-        EXPECT_TRUE (coloursClose (pixelAt (image, 200, 20), juce::Colour (0xff202020).interpolatedWith (accent, 0x66 / 255.0f), 2));
+        EXPECT_TRUE (coloursClose (pixelAt (image, 200, 20),
+                                   juce::Colour (0xff202020).interpolatedWith (accent, 0x66 / 255.0f), 2));
         EXPECT_EQ (pixelAt (image, 200, 40), juce::Colour (0xff202020));
         // The outline at half alpha on the left, top and bottom edges; none on the right.
         const auto edge = juce::Colour (0xff202020).interpolatedWith (theme.colourAt (0.7f), 0x80 / 255.0f);
