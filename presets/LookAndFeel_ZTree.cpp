@@ -9,16 +9,6 @@ void LookAndFeel_ZTree::drawTreeviewPlusMinusBox (juce::Graphics& g, const juce:
     drawChevron (g, area, isItemOpen, isMouseOver);
 }
 
-bool LookAndFeel_ZTree::areLinesDrawnForTreeView (ZTreeView&)
-{
-    return false;
-}
-
-int LookAndFeel_ZTree::getTreeViewIndentSize (ZTreeView&)
-{
-    return 18;
-}
-
 void LookAndFeel_ZTree::drawChevron (juce::Graphics& g, juce::Rectangle<float> area, bool isItemOpen,
                                      bool isMouseOver) const
 {

@@ -7,8 +7,10 @@
     pointing right for a closed folder and down for an open one, a little brighter under the
     mouse. Everything else is LookAndFeel_V4's.
 
-    One drawTreeviewPlusMinusBox serves both the framework's tree interface, through which the
-    folder tree draws its buttons, and the tree's own; drawChevron is the drawing itself. */
+    The tree draws its buttons through the framework's TreeView interface, so that is the
+    method the tree calls; the same override also serves ZTreeView's own interface, whose
+    indent and line questions the tree never asks. drawChevron is the drawing itself, for any
+    other caller. */
 class LookAndFeel_ZTree : public juce::LookAndFeel_V4, public ZTreeView::LookAndFeelMethods
 {
 public:
@@ -21,12 +23,15 @@ public:
 
     using juce::LookAndFeel_V4::areLinesDrawnForTreeView;
     using juce::LookAndFeel_V4::getTreeViewIndentSize;
-    /** False and 18. The folder tree asks neither: it has its own indent and no lines. */
-    bool areLinesDrawnForTreeView (ZTreeView&) override;
-    int getTreeViewIndentSize (ZTreeView&) override;
+    bool areLinesDrawnForTreeView (ZTreeView&) override { return linesDrawn; }
+    int getTreeViewIndentSize (ZTreeView&) override { return indentSize; }
 
     void drawChevron (juce::Graphics& g, juce::Rectangle<float> area, bool isItemOpen,
                       bool isMouseOver) const;
+
+    /** The tree's indent and whether it draws connecting lines. */
+    static constexpr int indentSize = 18;
+    static constexpr bool linesDrawn = false;
 
     /** Shared with the browser; null until it hands the theme over (the chevrons are white
         meanwhile). Not owned. */

@@ -81,8 +81,9 @@ juce::File targetIn (const juce::File& folder, const juce::File& source)
     return folder.getChildFile (name);
 }
 
-// A copy of a folder with its files and sub-folders. Symbolic links are not followed (a link
-// to a parent would copy forever) and not copied.
+// A copy of a folder with its files and sub-folders, hidden ones included. Symbolic links
+// are neither followed (a link to a parent would copy forever) nor copied, and only regular
+// files are: reading a pipe or a device would never end.
 bool copyFolder (const juce::File& source, const juce::File& target)
 {
     if (!target.createDirectory())
@@ -93,7 +94,7 @@ bool copyFolder (const juce::File& source, const juce::File& target)
     {
         const auto child = entry.getFile();
 
-        if (child.isSymbolicLink())
+        if (child.isSymbolicLink() || !(entry.isDirectory() || isRegularFile (child)))
             continue;
 
         const auto childTarget = target.getChildFile (child.getFileName());

@@ -485,3 +485,63 @@ TEST_F (TreeDragAndDrop, ARefreshAfterTheTreeIsGoneDoesNothing)
     MessageLoop::runUntilIdle();
     EXPECT_TRUE (root().getChildFile ("C/p2.T48Preset").existsAsFile());
 }
+
+TEST_F (TreeDragAndDrop, CopyingAFolderLeavesOutLinksAndPipes)
+{
+    ASSERT_TRUE (root().createSymbolicLink (root().getChildFile ("A/sub/loop"), false));
+    ASSERT_TRUE (root()
+                     .getChildFile ("A/p1.T48Preset")
+                     .createSymbolicLink (root().getChildFile ("A/alias.T48Preset"), false));
+    ASSERT_EQ (mkfifo (root().getChildFile ("A/pipe.T48Preset").getFullPathName().toRawUTF8(), 0600), 0);
+    makeFile ("A/.hidden", "kept");
+    browser = std::make_unique<BrowserTree> (200, 400);
+
+    EXPECT_TRUE (drag (PresetDragDescription::forFolder (root().getChildFile ("A")), "C", true));
+
+    EXPECT_EQ (contentOf ("C/A/p1.T48Preset"), "from A");
+    EXPECT_EQ (contentOf ("C/A/.hidden"), "kept");
+    EXPECT_TRUE (root().getChildFile ("C/A/sub").isDirectory());
+    EXPECT_FALSE (root().getChildFile ("C/A/sub/loop").exists());
+    EXPECT_FALSE (root().getChildFile ("C/A/alias.T48Preset").exists());
+    EXPECT_FALSE (root().getChildFile ("C/A/pipe.T48Preset").exists());
+    EXPECT_TRUE (boxes.empty());
+}
+
+TEST_F (TreeDragAndDrop, FailedFolderOperationsAreReportedAndLeaveNoHalfCopy)
+{
+    // A target so deep that the copy's sub-folder, or the moved folder, would pass the
+    // longest path the system allows: the operation fails part way.
+    // The deep folder's path is 3950 characters long: its child X fits, X's sub-folder of
+    // 250 characters does not.
+    auto deep = root().getChildFile ("C");
+    while (deep.getFullPathName().length() + 201 < 3900)
+        deep = deep.getChildFile (juce::String::repeatedString ("d", 200));
+    deep = deep.getChildFile (juce::String::repeatedString ("e", 3950 - deep.getFullPathName().length() - 1));
+    ASSERT_EQ (deep.getFullPathName().length(), 3950);
+    ASSERT_TRUE (deep.createDirectory().wasOk());
+    makeFile ("X/" + juce::String::repeatedString ("y", 250) + "/p.T48Preset", "deep");
+    makeFile (juce::String::repeatedString ("L", 250) + "/p.T48Preset", "long");
+    browser = std::make_unique<BrowserTree> (200, 400);
+    auto* target = browser->findItem (deep.getRelativePathFrom (root()));
+    ASSERT_NE (target, nullptr);
+
+    const ScopedShift copying (true);
+    target->itemDropped ({ PresetDragDescription::forFolder (root().getChildFile ("X")), nullptr, {} }, 0);
+    ASSERT_EQ (boxes.size(), 1u);
+    EXPECT_EQ (boxes.back().title, "Copy Folder");
+    EXPECT_EQ (boxes.back().message, "Copy failed. Check permissions or disk.");
+    EXPECT_FALSE (deep.getChildFile ("X").exists()) << "the part copied is removed again";
+    EXPECT_EQ (contentOf (("X/" + juce::String::repeatedString ("y", 250) + "/p.T48Preset").toRawUTF8()),
+               "deep");
+
+    const ScopedShift moving (false);
+    target->itemDropped (
+        { PresetDragDescription::forFolder (root().getChildFile (juce::String::repeatedString ("L", 250))),
+          nullptr,
+          {} },
+        0);
+    ASSERT_EQ (boxes.size(), 2u);
+    EXPECT_EQ (boxes.back().title, "Move Folder");
+    EXPECT_EQ (boxes.back().message, "Move failed. Check permissions or disk.");
+    EXPECT_EQ (contentOf ((juce::String::repeatedString ("L", 250) + "/p.T48Preset").toRawUTF8()), "long");
+}
