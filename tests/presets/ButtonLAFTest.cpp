@@ -197,6 +197,25 @@ TEST (ButtonLAF, ArrowsPointTheirWayAndIgnoreTheirToggleState)
     EXPECT_NE (pixelAt (next.draw (false, true), 5, 20), juce::Colours::black);
 }
 
+TEST (ButtonLAF, TextSizeFollowsTheLaidOutHeightNotTheComponent)
+{
+    // The same 160 x 44 component, told different heights by its owner's layout: the text is
+    // max (10, 0.55 x height) high.
+    const auto textHeight = [] (float told)
+    {
+        BrowserButton b (ButtonLAF::text, "HH", 160, 44);
+        b.lookAndFeel.setButtonSize (160.0f, told);
+        const auto image = b.draw (false, false).getClippedImage ({ 4, 4, 152, 36 });
+        return boundsOfPixels (image, [] (juce::Colour c) { return c.getBrightness() > 0.5f; }).getHeight();
+    };
+
+    const auto at40 = textHeight (40.0f), at20 = textHeight (20.0f), at15 = textHeight (15.0f),
+               at8 = textHeight (8.0f);
+    EXPECT_NEAR ((float) at40 / (float) at20, 2.0f, 0.3f);
+    EXPECT_LE (at15, at20);
+    EXPECT_EQ (at8, at15) << "never below 10";
+}
+
 TEST (ButtonLAF, ButtonsTooSmallForTheirAreaDrawNothingInside)
 {
     for (int width : { 0, 1, 2 })
