@@ -78,10 +78,9 @@ namespace
 BENCHMARK_TEMPLATE (processBlockCost, float)->DenseRange (0, 6)->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (processBlockCost, double)->DenseRange (0, 6)->Unit (benchmark::kMillisecond);
 // The same 200 blocks every run (stereo and 9.1.6 at 48 kHz), for comparing instruction counts
-// under callgrind, where the machine's load does not matter:
-//   valgrind --tool=callgrind --toggle-collect='PluginProcessor::processBlock(juce::AudioBuffer<float>&,
-//   juce::MidiBuffer&)' \
-//       build/bench/t48_bench --benchmark_filter='processBlockCost<float>/fixed'
+// under callgrind, where the machine's load does not matter: run it with --tool=callgrind,
+// --toggle-collect on the float processBlock and --benchmark_filter='processBlockCost<float>/fixed',
+// and divide the count by the 200 calls.
 BENCHMARK_TEMPLATE (processBlockCost, float)
     ->Name ("processBlockCost<float>/fixed")
     ->Arg (1)
