@@ -28,6 +28,23 @@ const juce::String couldNotRenameFolder{ "Could not rename folder." };
 const juce::String fileAlreadyExists{ "A file with that name already exists." };
 const juce::String couldNotRenamePreset{ "Could not rename preset." };
 
+const juce::String moveFolderTitle{ "Move Folder" };
+const juce::String copyFolderTitle{ "Copy Folder" };
+const juce::String movePresetTitle{ "Move Preset" };
+const juce::String copyPresetTitle{ "Copy Preset" };
+const juce::String importPresetTitle{ "Import Preset" };
+const juce::String folderWithSameNameHere{ "A folder with the same name already exists here." };
+
+juce::String folderOperationFailed (bool copying)
+{
+    return juce::String (copying ? "Copy" : "Move") + " failed. Check permissions or disk.";
+}
+
+juce::String someFilesCouldNotBe (bool copying)
+{
+    return juce::String ("Some files could not be ") + (copying ? "copied." : "moved.");
+}
+
 const juce::String pickAPresetToSave{ "Pick a preset to save!" };
 const juce::String cannotDeleteDefault{ "Cannot delete the Default Preset!" };
 const juce::String cannotRenameDefault{ "Cannot rename the Default Preset!" };

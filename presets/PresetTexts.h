@@ -37,6 +37,18 @@ extern const juce::String couldNotRenameFolder;
 extern const juce::String fileAlreadyExists;
 extern const juce::String couldNotRenamePreset;
 
+// Drag and drop in the folder tree.
+extern const juce::String moveFolderTitle;
+extern const juce::String copyFolderTitle;
+extern const juce::String movePresetTitle;
+extern const juce::String copyPresetTitle;
+extern const juce::String importPresetTitle;
+extern const juce::String folderWithSameNameHere;
+/** "Copy failed. ..." or "Move failed. ...". */
+juce::String folderOperationFailed (bool copying);
+/** "Some files could not be copied." or "... moved.". */
+juce::String someFilesCouldNotBe (bool copying);
+
 // Inline panel messages.
 extern const juce::String pickAPresetToSave;
 extern const juce::String cannotDeleteDefault;

@@ -104,7 +104,7 @@ cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT48_SAN
 
 available="$(cmake --build "$tsan" --target help)"
 programs=()
-for program in t48_meter_tests t48_engine_tests; do
+for program in t48_meter_tests t48_engine_tests t48_editor_tests; do
     if grep -q "^$program:" <<<"$available"; then
         programs+=("$program")
     fi
