@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/KernelDispatch.h"
+
 #include <memory>
 #include <vector>
 
@@ -46,11 +48,16 @@ struct KWeightingFilter
 };
 
 /** Runs each filter over its own input into its own output, numSamples values each: exactly
-    the arithmetic of processKWeighting sample by sample, with pairs of channels in the two
-    lanes of a vector and two pairs side by side, so that the recursions overlap. Outputs must
+    the arithmetic of processKWeighting sample by sample, where the build has vector kernels with
+    pairs of channels in the two lanes of a vector and two pairs side by side, so that the
+    recursions overlap. Outputs must
     not overlap the inputs of other channels. */
 void processKWeightingChannels (KWeightingFilter* const* filters, const double* const* inputs,
                                 double* const* outputs, int numChannels, int numSamples) noexcept;
+/** The same on the given instruction set (pairs of channels from SSE2 on). */
+void processKWeightingChannels (KWeightingFilter* const* filters, const double* const* inputs,
+                                double* const* outputs, int numChannels, int numSamples,
+                                KernelDispatch::InstructionSet set) noexcept;
 
 /** Adds to sums[i], i < numSamples, the squares of the K-weighted channels at sample
     startSample + i of their inputs, each sample's channels in their order, exactly as filtering

@@ -347,7 +347,6 @@ TEST_F (MeterEngineLoudness, ResettingTheIntegratedValueRestartsItAndCancelsMatc
 {
     prepare (juce::AudioChannelSet::stereo());
     feed (tone (2, { 0, 1 }, -20.0, 10.0));
-    std::atomic<float> matchState{ 0.0f };
     meters.matchGainProcessed = -2.0f;
 
     meters.resetIntegratedLoudness (true);
