@@ -13,10 +13,14 @@ constexpr int controlsHeight = 84;
 constexpr int utilityHeight = 30;
 constexpr int tooltipHeight = 22;
 
-juce::AudioProcessorListener::ChangeDetails stateChangedDetails()
-{
-    return juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true);
-}
+// The about window, 546 x 284 (546 x 25 / 48), centred in a 780 x 555 area whatever the
+// layout's height.
+const juce::Rectangle<int> aboutWindowBounds{ 117, 135, 546, 284 };
+
+constexpr juce::uint32 veilColour = 0xFF232323;
+constexpr float veilOpacity = 0.2f;
+constexpr int blurKernelSize = 7;
+constexpr float blurRadius = 3.0f;
 } // namespace
 
 PluginEditor::PluginEditor (PluginProcessor& p)
@@ -38,6 +42,8 @@ PluginEditor::PluginEditor (PluginProcessor& p)
               preferences.setIntensityOffset (offset);
               lookAndFeel.applyTheme();
           })
+    , meteringRegion (&theme)
+    , versionWindow (&p, &theme)
 {
     // The preset browser overlay loads the Default preset here under the AAX wrapper, the
     // first time an editor opens on a state without EXTRA entries.
@@ -53,10 +59,14 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     // The preset browser overlay is given the theme here.
 
     addAndMakeVisible (headerBar);
+    addAndMakeVisible (meteringRegion);
+    addChildComponent (versionWindow);
+    versionWindow.addComponentListener (this);
     // The preset browser overlay is added here, last, above every row.
 
-    headerBar.onSetDefaultSize = [this] { setDefaultSize(); };
-    headerBar.onOpenPresetFolder = [] { openPresetFolder(); };
+    connectHoverText();
+
+    headerBar.onShowAbout = [this] { showAboutWindow(); };
     headerBar.onOpenManual = [this] (int itemId)
     {
         // Menu ids 8..13 alternate dark and print, language by language.
@@ -66,9 +76,32 @@ PluginEditor::PluginEditor (PluginProcessor& p)
         if (item >= 0 && item < (int) guideIndexForItem.size())
             openUserGuide (userGuideFiles[(size_t) guideIndexForItem[(size_t) item]]);
     };
+    headerBar.onOpenPresetFolder = [] { openPresetFolder(); };
+    headerBar.onSetDefaultSize = [this] { setDefaultSize(); };
     buildUserGuidePaths();
 
-    // The layout is read once, from the snapshot the processor publishes for this thread.
+    auto& inputMeter = meteringRegion.inputMeter;
+    inputMeter.source = [this] (InputMeter& meter)
+    {
+        auto& meters = pluginProcessor.meters;
+        meter.setLevels (pluginProcessor.inputLevelDbLeft.load (std::memory_order_relaxed),
+                         pluginProcessor.inputLevelDbRight.load (std::memory_order_relaxed));
+        meter.setPeakHolds (meters.inputPeakHoldDb[0].load (std::memory_order_relaxed),
+                            meters.inputPeakHoldDb[1].load (std::memory_order_relaxed));
+    };
+    inputMeter.onResetInputPeak = [this] (bool right)
+    {
+        if (right)
+            pluginProcessor.meters.resetInputPeakRight();
+        else
+            pluginProcessor.meters.resetInputPeakLeft();
+    };
+    meteringRegion.grStrip.source = [this] { return pluginProcessor.getGainReductionSample(); };
+
+    restoreMeteringChoices();
+
+    // The layout is read once, from the snapshot the processor publishes for this thread;
+    // baseHeight is known before the limits make the first layout.
     baseHeight = computeBaseHeight (pluginProcessor.getMainBusLayout());
     setResizable (true, true);
     getConstrainer()->setFixedAspectRatio ((double) designWidth / (double) baseHeight);
@@ -88,6 +121,7 @@ PluginEditor::~PluginEditor()
     if (storeWindowSize())
         notifyHostOfStateChange();
 
+    versionWindow.removeComponentListener (this);
     stopTimer (0);
     setLookAndFeel (nullptr);
 }
@@ -158,14 +192,38 @@ void PluginEditor::resized()
     const auto rows = layoutRows (baseHeight);
     const auto transform = juce::AffineTransform::scale ((float) getWidth() / (float) designWidth);
 
+    // The rows keep their design bounds; a resize changes only the transform.
     headerBar.setBounds (rows.headerBar);
-    headerBar.setTransform (transform);
+    meteringRegion.setBounds (rows.meteringRegion);
+
+    for (auto* row : std::initializer_list<juce::Component*>{ &headerBar, &meteringRegion })
+        row->setTransform (transform);
+
+    versionWindow.setBounds (aboutWindowBounds);
+    versionWindow.setTransform (transform);
 
     // The preset browser overlay takes its window-pixel bounds here, last and untransformed.
 }
 
 void PluginEditor::paint (juce::Graphics& g)
 {
+    if (versionWindow.isOpen)
+    {
+        if (snapshot.isValid())
+        {
+            g.drawImage (snapshot, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+            g.setColour (juce::Colour (veilColour));
+            g.setOpacity (veilOpacity);
+            g.fillAll();
+        }
+        else
+        {
+            g.fillAll (theme.getBackgroundColour());
+        }
+
+        return;
+    }
+
     g.fillAll (theme.getBackgroundColour());
     // After a preset change the preset browser's flag is served here: the window size is
     // stored again and the modified marker cleared.
@@ -173,16 +231,53 @@ void PluginEditor::paint (juce::Graphics& g)
 
 void PluginEditor::setMainViewVisible (bool shouldBeVisible)
 {
-    headerBar.setVisible (shouldBeVisible);
+    for (auto* row : std::initializer_list<juce::Component*>{ &headerBar, &meteringRegion })
+        row->setVisible (shouldBeVisible);
+
     // The preset browser overlay follows the rows here.
 }
 
-void PluginEditor::componentVisibilityChanged (juce::Component&) {}
+void PluginEditor::captureBlurredSnapshot()
+{
+    const auto raw = createComponentSnapshot (getLocalBounds(), true, 1.0f);
+    snapshot = raw.createCopy();
+
+    juce::ImageConvolutionKernel kernel (blurKernelSize);
+    kernel.createGaussianBlur (blurRadius);
+    kernel.applyToImage (snapshot, raw, getLocalBounds());
+}
+
+void PluginEditor::showAboutWindow()
+{
+    // While the rows are still visible, so the picture shows what the user saw.
+    captureBlurredSnapshot();
+    setMainViewVisible (false);
+
+    versionWindow.isOpen = true;
+    versionWindow.setVisible (true);
+    versionWindow.toFront (true);
+    repaint();
+}
+
+void PluginEditor::componentVisibilityChanged (juce::Component& component)
+{
+    if (&component == &versionWindow && !versionWindow.isOpen && !headerBar.isVisible())
+    {
+        setMainViewVisible (true);
+        repaint();
+    }
+}
 
 void PluginEditor::timerCallback (int timerID)
 {
     if (timerID != 0)
         return;
+
+    if (!versionWindow.isOpen && !headerBar.isVisible())
+    {
+        setMainViewVisible (true);
+        repaint();
+    }
 
     if (pluginProcessor.hostDisplayUpdatePending == 1)
     {
@@ -209,12 +304,15 @@ bool PluginEditor::storeWindowSize()
 
 void PluginEditor::notifyHostOfStateChange()
 {
-    pluginProcessor.updateHostDisplay (stateChangedDetails());
+    // The default details say nothing about the saved state: VST3 and LV2 hosts would not
+    // save the project again.
+    pluginProcessor.updateHostDisplay (
+        juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
 }
 
-void PluginEditor::storeWindowSizeInDefaultPreset (float, float)
+void PluginEditor::storeWindowSizeInDefaultPreset (float width, float height)
 {
-    // The preset store writes the size into every Default preset file here.
+    pluginProcessor.presetStore.storeWindowSizeInDefaultPreset (width, height);
 }
 
 void PluginEditor::setDefaultSize()

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "editor/HeaderBar.h"
+#include "editor/MeteringRegion.h"
 #include "editor/PhosphorLookAndFeel.h"
 #include "editor/PhosphorTheme.h"
 #include "editor/TabChain.h"
 #include "editor/UserPreferences.h"
+#include "editor/VersionWindowGui.h"
 #include "engine/PluginProcessor.h"
 
 #include <array>
@@ -31,6 +33,11 @@ public:
     void componentVisibilityChanged (juce::Component& component) override;
 
     void setMainViewVisible (bool shouldBeVisible);
+    /** Renders the editor with its children and blurs the picture into the snapshot shown
+        behind the about window. */
+    void captureBlurredSnapshot();
+    /** Opens the about window over the blurred, dimmed editor. */
+    void showAboutWindow();
     void applyStoredPreferences();
 
     /** The six user-guide files, in the order EN, DE, JA dark, then EN, DE, JA print. */
@@ -40,6 +47,16 @@ public:
     void showUserGuideMissing();
     /** Shows the presets folder in the file browser when it exists; nothing otherwise. */
     static void openPresetFolder();
+
+    /** Installs the hover-text callback of every child that has one: all go to the tooltip
+        strip. */
+    void connectHoverText();
+    /** The loudness panel's data source: the processor's figures into its readouts. */
+    void updateLoudnessPanel (LoudnessPanel& panel);
+
+    /** A stored 5.1 reference: true in any of the forms the state may hold it ("1", "true",
+        a boolean or the number 1); false for a missing entry and anything else. */
+    static bool readStoredFlag (const juce::var& stored);
 
     static constexpr int designWidth = 780;
     static constexpr int minimumWidth = 546;
@@ -72,6 +89,8 @@ private:
     void storeWindowSizeInDefaultPreset (float width, float height);
     void setDefaultSize();
     void closeUserGuideNotices();
+    void resetReadout (LoudnessPanel::ResetTarget target);
+    void restoreMeteringChoices();
 
     PluginProcessor& pluginProcessor;
     PhosphorTheme theme;
@@ -79,10 +98,14 @@ private:
     UserPreferences preferences;
     TabChain tabChain;
     HeaderBar headerBar;
+    MeteringRegion meteringRegion;
+    VersionWindowGui versionWindow;
+    juce::Image snapshot;
     std::array<juce::File, 6> userGuideFiles;
     /** Missing-guide notices still open; they close with the editor. */
     std::vector<juce::Component::SafePointer<juce::DialogWindow>> userGuideNotices;
     int baseHeight = 555;
+    // The preset browser overlay is the last member, so that it goes first.
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

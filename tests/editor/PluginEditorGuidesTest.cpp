@@ -131,12 +131,14 @@ TEST (PluginEditorGuides, ThePresetsFolderOpensOnlyWhenItExists)
     EditorBench bench;
     auto editor = bench.openEditor();
     PluginEditorInspector inspector (*editor);
+    // The processor made the Default preset, and with it the folder: a machine without it.
+    const auto presets = bench.documents().getChildFile ("Vornholt/T48 Oskev/Presets");
+    ASSERT_TRUE (presets.deleteRecursively());
 
     inspector.headerBar.onOpenPresetFolder();
     EXPECT_FALSE (opener.openedAnything());
     EXPECT_TRUE (openNotices().isEmpty());
 
-    const auto presets = bench.documents().getChildFile ("Vornholt/T48 Oskev/Presets");
     ASSERT_TRUE (presets.createDirectory().wasOk());
     inspector.headerBar.onOpenPresetFolder();
     EXPECT_EQ (opener.waitForOpening(), juce::StringArray ("1", presets.getFullPathName()));

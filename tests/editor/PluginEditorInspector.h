@@ -11,6 +11,12 @@ struct PluginEditorInspector
         , theme (e.theme)
         , preferences (e.preferences)
         , headerBar (e.headerBar)
+        , meteringRegion (e.meteringRegion)
+        , inputMeter (e.meteringRegion.inputMeter)
+        , grStrip (e.meteringRegion.grStrip)
+        , loudnessPanel (e.meteringRegion.loudnessPanel)
+        , versionWindow (e.versionWindow)
+        , snapshot (e.snapshot)
         , userGuideFiles (e.userGuideFiles)
     {
     }
@@ -19,6 +25,12 @@ struct PluginEditorInspector
     PhosphorTheme& theme;
     UserPreferences& preferences;
     HeaderBar& headerBar;
+    MeteringRegion& meteringRegion;
+    InputMeter& inputMeter;
+    GRStrip& grStrip;
+    LoudnessPanel& loudnessPanel;
+    VersionWindowGui& versionWindow;
+    juce::Image& snapshot;
     std::array<juce::File, 6>& userGuideFiles;
 };
 
@@ -49,6 +61,30 @@ struct EditorBench
     PlatformFolders::ScopedRoot settingsRoot{ PlatformFolders::Root::applicationData,
                                               folders.getChildFile ("config") };
     PluginProcessor processor;
+};
+
+// What the host hears of the processor: how often it is told that its saved state changed.
+struct HostDisplayCounter : juce::AudioProcessorListener
+{
+    explicit HostDisplayCounter (juce::AudioProcessor& p)
+        : processor (p)
+    {
+        processor.addListener (this);
+    }
+
+    ~HostDisplayCounter() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        ++calls;
+        stateChanges += details.nonParameterStateChanged ? 1 : 0;
+        parameterInfoChanges += details.parameterInfoChanged ? 1 : 0;
+    }
+
+    juce::AudioProcessor& processor;
+    int calls = 0, stateChanges = 0, parameterInfoChanges = 0;
 };
 
 namespace juce

@@ -8,29 +8,6 @@ namespace
 {
 using Set = juce::AudioChannelSet;
 
-// What the host hears of the processor: how often it is told that its saved state changed.
-struct HostDisplayCounter : juce::AudioProcessorListener
-{
-    explicit HostDisplayCounter (juce::AudioProcessor& p)
-        : processor (p)
-    {
-        processor.addListener (this);
-    }
-
-    ~HostDisplayCounter() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        ++calls;
-        stateChanges += details.nonParameterStateChanged ? 1 : 0;
-        parameterInfoChanges += details.parameterInfoChanged ? 1 : 0;
-    }
-
-    juce::AudioProcessor& processor;
-    int calls = 0, stateChanges = 0, parameterInfoChanges = 0;
-};
 } // namespace
 
 TEST (PluginEditorWindow, SizeAndLimitsFollowTheLayout)
@@ -190,4 +167,23 @@ TEST (PluginEditorWindow, SetDefaultSizeStoresTheSizeAndTellsTheHostOnceWithinIt
     EXPECT_EQ (host.stateChanges, 1);
     EXPECT_EQ (host.parameterInfoChanges, 1) << "the default details, with the state flag added";
     EXPECT_EQ (bench.processor.hostDisplayUpdatePending, 0);
+}
+
+TEST (PluginEditorWindow, SetDefaultSizeWritesTheDefaultPresetToo)
+{
+    EditorBench bench;
+    bench.processor.setExtraValue (ExtraKeys::windowWidth, 1000);
+    auto editor = bench.openEditor();
+    const auto defaultPreset =
+        bench.processor.presetStore.getPresetsFolder().getChildFile ("Default.T48Preset");
+    ASSERT_TRUE (defaultPreset.existsAsFile()) << "the processor made it when it was built";
+
+    PluginEditorInspector (*editor).headerBar.onSetDefaultSize();
+
+    juce::MemoryBlock blob;
+    ASSERT_TRUE (defaultPreset.loadFileAsData (blob));
+    EditorBench fresh;
+    fresh.processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (fresh.processor.getExtraValue (ExtraKeys::windowWidth).toString().getIntValue(), 1000);
+    EXPECT_EQ (fresh.processor.getExtraValue (ExtraKeys::windowHeight).toString().getIntValue(), 740);
 }
