@@ -81,9 +81,25 @@ TEST (LookAndFeel_ZTree, ChevronIsWhiteWithoutAThemeAndBrightensUnderTheMouse)
                  type == PhosphorThemeType::p3Amber ? "tree-chevrons-amber" : "tree-chevrons-green");
         lookAndFeel.theme = nullptr;
     }
+}
 
-    EXPECT_EQ (LookAndFeel_ZTree::indentSize, 18);
-    EXPECT_FALSE (LookAndFeel_ZTree::linesDrawn);
+TEST (LookAndFeel_ZTree, TheTreesOwnInterfaceDrawsTheSameChevrons)
+{
+    LookAndFeel_ZTree lookAndFeel;
+    ZTreeView tree;
+    ZTreeView::LookAndFeelMethods& methods = lookAndFeel;
+
+    EXPECT_FALSE (methods.areLinesDrawnForTreeView (tree));
+    EXPECT_EQ (methods.getTreeViewIndentSize (tree), 18);
+
+    const auto throughTree =
+        paint (40, 40, juce::Colours::transparentBlack,
+               [&] (juce::Graphics& g) {
+                   methods.drawTreeviewPlusMinusBox (g, { 0.0f, 0.0f, 40.0f, 40.0f }, {}, true, false);
+               });
+    const auto direct = chevron (lookAndFeel, true, false);
+    EXPECT_EQ (countPixels (throughTree, lit), countPixels (direct, lit));
+    EXPECT_EQ (boundsOfPixels (throughTree, lit), boundsOfPixels (direct, lit));
 }
 
 TEST (TreeEditorLAF, TheEditorShowsThePanelBehindThroughItsThirtyPercentBlack)
