@@ -66,6 +66,9 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 
     connectHoverText();
 
+    // Tab runs through the value labels and wraps round.
+    tabChain.add (&meteringRegion.loudnessPanel.trimLabel);
+
     headerBar.onShowAbout = [this] { showAboutWindow(); };
     headerBar.onOpenManual = [this] (int itemId)
     {

@@ -100,6 +100,7 @@ private:
     HeaderBar headerBar;
     MeteringRegion meteringRegion;
     VersionWindowGui versionWindow;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> trimAttachment;
     juce::Image snapshot;
     std::array<juce::File, 6> userGuideFiles;
     /** Missing-guide notices still open; they close with the editor. */

@@ -57,6 +57,9 @@ void PluginEditor::restoreMeteringChoices()
     };
     panel.source = [this] (LoudnessPanel& p) { updateLoudnessPanel (p); };
 
+    trimAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
+        pluginProcessor.valueTreeState, ParamIDs::trim, panel.trimSlider);
+
     panel.onResetReadout = [this] (LoudnessPanel::ResetTarget target) { resetReadout (target); };
     panel.onMeterReferenceChanged = [this] (bool use51)
     {

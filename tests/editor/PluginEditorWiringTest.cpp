@@ -231,3 +231,28 @@ TEST (PluginEditorWiring, ResettingIntegratedLoudnessSwitchesMatchOff)
     EXPECT_LT (match->getValue(), 0.5f);
     EXPECT_FALSE (live.bench.processor.meters.matchOffRequest.load()) << "the request is served once";
 }
+
+TEST (PluginEditorWiring, TheTrimKnobAndTheTrimParameterFollowEachOther)
+{
+    EditorBench bench;
+    auto editor = bench.openEditor();
+    auto& panel = PluginEditorInspector (*editor).loudnessPanel;
+    auto* trim = bench.processor.valueTreeState.getParameter (ParamIDs::trim);
+    ASSERT_NE (trim, nullptr);
+
+    // Host automation reaches the knob and its value.
+    trim->setValueNotifyingHost (trim->convertTo0to1 (-2.5f));
+    MessageLoop::runUntilIdle (100);
+    EXPECT_DOUBLE_EQ (panel.trimSlider.getValue(), -2.5);
+    EXPECT_EQ (panel.trimLabel.getText(), "-2.5");
+
+    // A value typed into the label reaches the parameter, clamped and snapped.
+    panel.trimLabel.showEditor();
+    auto* typing = panel.trimLabel.getCurrentTextEditor();
+    ASSERT_NE (typing, nullptr);
+    typing->setText ("2.34", false);
+    typing->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    MessageLoop::runUntilIdle (100);
+    EXPECT_FLOAT_EQ (trim->convertFrom0to1 (trim->getValue()), 2.3f);
+    EXPECT_FLOAT_EQ (bench.processor.valueTreeState.getRawParameterValue (ParamIDs::trim)->load(), 2.3f);
+}
