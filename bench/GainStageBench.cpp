@@ -57,13 +57,28 @@ void reportPerChannelSecond (benchmark::State& state, int channels, int baseSamp
         benchmark::Counter (channelSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+/** The instruction set of the second argument (0 plain, 1 SSE2, 3 AVX2); false when it is not
+    available here, after telling the benchmark. */
+bool takeInstructionSet (benchmark::State& state, KernelDispatch::InstructionSet& set)
+{
+    set = (KernelDispatch::InstructionSet) state.range (1);
+    if (KernelDispatch::isAvailable (set))
+        return true;
+    state.SkipWithError ("instruction set not available here");
+    return false;
+}
+
 void limiterBench (benchmark::State& state)
 {
     juce::ScopedNoDenormals noDenormals;
     const auto level = (Level) state.range (0);
     const int channels = 2;
+    KernelDispatch::InstructionSet set;
+    if (!takeInstructionSet (state, set))
+        return;
 
     CeilingLimiter limiter;
+    limiter.setInstructionSet (set);
     limiter.prepare (8.0 * baseRate, defaultChannelLayoutInfo (channels));
 
     juce::AudioBuffer<double> source (channels, block8x), buffer (channels, block8x);
@@ -84,8 +99,12 @@ void kneeBench (benchmark::State& state)
 {
     juce::ScopedNoDenormals noDenormals;
     const int channels = 2;
+    KernelDispatch::InstructionSet set;
+    if (!takeInstructionSet (state, set))
+        return;
 
     SoftKneeStage knee;
+    knee.setInstructionSet (set);
     juce::AudioBuffer<double> source (channels, block8x), buffer (channels, block8x);
     const int mode = (int) state.range (0);
 
@@ -172,11 +191,15 @@ void slopeBench (benchmark::State& state)
 }
 } // namespace
 
+// The second argument is the instruction set: 0 plain, 1 SSE2, 3 AVX2.
 BENCHMARK (limiterBench)
     ->Name ("CeilingLimiter/stereo")
-    ->ArgName ("quiet0_program1_loud2")
-    ->DenseRange (0, 2);
-BENCHMARK (kneeBench)->Name ("SoftKneeStage/stereo")->ArgName ("below0_inside1_above2")->DenseRange (0, 2);
+    ->ArgNames ({ "quiet0_program1_loud2", "set" })
+    ->ArgsProduct ({ { 0, 1, 2 }, { 0, 1, 3 } });
+BENCHMARK (kneeBench)
+    ->Name ("SoftKneeStage/stereo")
+    ->ArgNames ({ "below0_inside1_above2", "set" })
+    ->ArgsProduct ({ { 0, 1, 2 }, { 0, 1, 3 } });
 BENCHMARK (copyBench)->Name ("BlockCopy8x/stereo");
 BENCHMARK (trackerBench)->Name ("SkyReferenceTracker")->ArgName ("channels")->Arg (2)->Arg (6);
 BENCHMARK (slopeBench)->Name ("SlopeDetector");

@@ -1,5 +1,7 @@
 #include "engine/dsp/ChannelLayoutInfo.h"
+#include "engine/dsp/KWeightingFilter.h"
 #include "engine/meters/MeterEngine.h"
+#include "engine/meters/TruePeakInterpolator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,10 +76,18 @@ void BM_OutputLoudnessStereo (benchmark::State& state)
     state.SetItemsProcessed (state.iterations());
 }
 
-/** The true-peak interpolator alone, one second of one channel. */
+/** The true-peak interpolator alone, one second of one channel, on the instruction set of the
+    argument (0 plain, 1 SSE2, 3 AVX2 with FMA). */
 void BM_TruePeakInterpolatorOneChannel (benchmark::State& state)
 {
-    TruePeakInterpolator interpolator;
+    const auto set = (KernelDispatch::InstructionSet) state.range (0);
+    if (!KernelDispatch::isAvailable (set))
+    {
+        state.SkipWithError ("instruction set not available here");
+        return;
+    }
+
+    TruePeakInterpolator interpolator (set);
     interpolator.prepare (1, blockSize);
     auto block = programme (1, blockSize);
     for (auto _ : state)
@@ -86,6 +96,38 @@ void BM_TruePeakInterpolatorOneChannel (benchmark::State& state)
         for (int b = 0; b < blocksPerSecond; ++b)
             peak = std::max (peak, interpolator.processBlock (block, 1, blockSize));
         benchmark::DoNotOptimize (peak);
+    }
+    state.SetItemsProcessed (state.iterations());
+}
+
+/** The K-weighting of one second of audio in 512-sample blocks, on the instruction set of the
+    second argument (0 plain, 1 SSE2 channel pairs). */
+void BM_KWeightingChannels (benchmark::State& state)
+{
+    const int channels = (int) state.range (0);
+    const auto set = (KernelDispatch::InstructionSet) state.range (1);
+    if (!KernelDispatch::isAvailable (set))
+    {
+        state.SkipWithError ("instruction set not available here");
+        return;
+    }
+
+    std::vector<KWeightingFilter> filters ((size_t) channels);
+    std::vector<KWeightingFilter*> pointers;
+    for (auto& f : filters)
+    {
+        designKWeighting (f, 48000.0);
+        pointers.push_back (&f);
+    }
+
+    auto block = programme (channels, blockSize);
+    juce::AudioBuffer<double> out (channels, blockSize);
+    for (auto _ : state)
+    {
+        for (int b = 0; b < blocksPerSecond; ++b)
+            processKWeightingChannels (pointers.data(), block.getArrayOfReadPointers(),
+                                       out.getArrayOfWritePointers(), channels, blockSize, set);
+        benchmark::DoNotOptimize (out.getReadPointer (0));
     }
     state.SetItemsProcessed (state.iterations());
 }
@@ -129,6 +171,15 @@ void BM_StdSortOfFullHistory (benchmark::State& state)
 BENCHMARK (BM_FullMeteringStereo)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FullMetering7point1point4)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_OutputLoudnessStereo)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_TruePeakInterpolatorOneChannel)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_TruePeakInterpolatorOneChannel)
+    ->ArgName ("set")
+    ->Arg (0)
+    ->Arg (1)
+    ->Arg (3)
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_KWeightingChannels)
+    ->ArgNames ({ "channels", "set" })
+    ->ArgsProduct ({ { 2, 12 }, { 0, 1 } })
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ComputeLoudnessRangeFullHistory)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_StdSortOfFullHistory)->Unit (benchmark::kMicrosecond);

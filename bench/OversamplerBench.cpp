@@ -22,9 +22,9 @@ void oversamplerRoundTrip (benchmark::State& state)
     const int blockSize = (int) state.range (1);
     const auto set = (OversamplingStage::InstructionSet) state.range (2);
 
-    if ((int) set > (int) OversamplingStage::widestInstructionSet())
+    if (!KernelDispatch::isAvailable (set))
     {
-        state.SkipWithError ("instruction set not available on this processor");
+        state.SkipWithError ("instruction set not available here");
         return;
     }
 
@@ -61,7 +61,7 @@ void oversamplerRoundTrip (benchmark::State& state)
 }
 } // namespace
 
-// Channels x block size x instruction set (0 SSE2, 1 AVX, 2 AVX-512); stereo at 480 samples is the figure
+// Channels x block size x instruction set (0 plain, 1 SSE2, 2 AVX); stereo at 480 samples is the figure
 // that matters on the master bus, six channels is the meter engine's 5.1 fold-down. The time is
 // per second of audio; "min" over repetitions shows the figure least disturbed by other load.
 BENCHMARK (oversamplerRoundTrip)

@@ -28,9 +28,9 @@ void vectorMath (benchmark::State& state)
     const bool forLog = state.range (0) == 0;
     const int variant = (int) state.range (1); // 0 standard library, then 1 + the instruction set
 
-    if (variant > 1 + (int) VectorMath::widestInstructionSet())
+    if (variant > 0 && !KernelDispatch::isAvailable ((VectorMath::InstructionSet) (variant - 1)))
     {
-        state.SkipWithError ("instruction set not available on this processor");
+        state.SkipWithError ("instruction set not available here");
         return;
     }
 
@@ -57,5 +57,5 @@ void vectorMath (benchmark::State& state)
 } // namespace
 
 BENCHMARK (vectorMath)
-    ->ArgNames ({ "log0_exp1", "std0_sse1_avx2_avx512" })
-    ->ArgsProduct ({ { 0, 1 }, { 0, 1, 2, 3 } });
+    ->ArgNames ({ "log0_exp1", "std0_plain1_sse2_avx4" })
+    ->ArgsProduct ({ { 0, 1 }, { 0, 1, 2, 4 } });

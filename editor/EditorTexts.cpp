@@ -12,6 +12,116 @@ const juce::String emDash = utf8 ("\xe2\x80\x94");
 
 namespace EditorTexts
 {
+const juce::String minusSign = utf8 ("\xe2\x88\x92");
+
+namespace InputMeter
+{
+    const juce::String title = "INPUT";
+    const juce::String leftLabel = "L";
+    const juce::String rightLabel = "R";
+    const juce::String hover = utf8 ("Input peak \xe2\x80\x94 sample peak with hold. Click to reset.");
+    const juce::String floorReadout = minusSign + "140.0";
+} // namespace InputMeter
+
+namespace GRStrip
+{
+    const juce::String title = "GAIN REDUCTION";
+    const juce::String threeSecondsAgo = "-3s";
+    const juce::String now = "NOW";
+    const juce::String widerRangeButton = minusSign;
+    const juce::String narrowerRangeButton = "+";
+    const juce::String markerUnit = " dB";
+    const juce::String hover = "6 seconds of gain reduction history";
+} // namespace GRStrip
+
+namespace LoudnessPanel
+{
+    namespace
+    {
+        struct Row
+        {
+            const char* label;
+            const char* hover;
+        };
+
+        // By row index.
+        const Row rows[] = {
+            { "PEAK OUT", "Sample peak max \xe2\x80\x94 where the signal is landing" },
+            { "CORR", "Stereo correlation \xe2\x80\x94 averaged over short window" },
+            { "GR SLOW", "Sustained gain reduction \xe2\x80\x94 addressable with Composure" },
+            { "GR FAST", "Peak-catching gain reduction \xe2\x80\x94 addressable with Grip" },
+            { "GR MAX", "Peak gain reduction since last reset (click to reset)" },
+            { "TRIM", "Final output trim \xe2\x80\x94 use available headroom or pull down for delivery" },
+            { "TRIM PEAK", "Sample peak after TRIM at the plugin output. Positive values mean the file is "
+                           "above 0 dBFS." },
+            { "TP MAX", "Inter-sample peak (true-peak) at the plugin output. Dot flashes if signal exceeds "
+                        "0 dBFS. Click row to reset." },
+            { "LUFS-I", "Integrated loudness \xe2\x80\x94 the headline number" },
+            { "MATCH \xe2\x96\xb3", "Loudness Oskev added \xe2\x80\x94 output minus input integrated" },
+            { "LUFS-S", "Short-term loudness \xe2\x80\x94 3 second window" },
+            { "LUFS-M", "Momentary loudness \xe2\x80\x94 400 ms window" },
+            { "LRA", "Loudness range \xe2\x80\x94 long-term dynamic spread" },
+            { "PLR", "Peak-to-loudness ratio \xe2\x80\x94 a measure of dynamics" },
+            { "reset",
+              "Reset all time-integrated readouts (input peaks, LUFS, LRA, TP MAX, GR MAX, TRIM PEAK)" },
+            { "LFE PEAK",
+              "LFE channel sample peak. LFE bypasses the skyhook and is not stabilised; this is for "
+              "monitoring only. Click row to reset." },
+            { "TP OUT", "True-peak max-hold at plugin output, post-TRIM. Click to reset" },
+            { "REF",
+              "Measurement reference for LUFS and TP: current layout or 5.1 folddown for Atmos delivery" },
+        };
+
+        constexpr int numRows = (int) (sizeof (rows) / sizeof (rows[0]));
+
+        // Built once, so that painting and hovering convert nothing.
+        struct RowTexts
+        {
+            RowTexts()
+            {
+                for (const auto& row : rows)
+                {
+                    labels.add (utf8 (row.label));
+                    hovers.add (utf8 (row.hover));
+                }
+            }
+
+            juce::StringArray labels, hovers;
+        };
+
+        const RowTexts& rowTexts()
+        {
+            static const RowTexts texts;
+            return texts;
+        }
+
+        const juce::String noText;
+    } // namespace
+
+    const juce::String& rowLabel (int row)
+    {
+        return row >= 0 && row < numRows ? rowTexts().labels.getReference (row) : noText;
+    }
+
+    const juce::String& rowHover (int row)
+    {
+        return row >= 0 && row < numRows ? rowTexts().hovers.getReference (row) : noText;
+    }
+
+    const juce::String referenceLive = "LIVE";
+    const juce::String reference51 = "5.1";
+} // namespace LoudnessPanel
+
+namespace About
+{
+    const juce::String logoModel = "T48";
+    const juce::String logoName = "OSKEV";
+    const juce::String versionPrefix = " v";
+    const juce::String buildDatePrefix = "Build date: ";
+    const juce::String pluginFor = " plug-in for ";
+    const juce::String makerWebsite = "https://www.vornholt.com/";
+} // namespace About
+
 namespace Knobs
 {
     const juce::String decibelSuffix = " dB";

@@ -66,6 +66,10 @@ PluginProcessor::PluginProcessor()
     wrapperTypeName = getWrapperTypeDescription (wrapperType);
     osName = juce::SystemStats::getOperatingSystemName();
 
+    // Under AAX the editor loads it, the first time it opens on a fresh state.
+    if (wrapperTypeName.compareIgnoreCase ("AAX") != 0)
+        loadDefaultPreset();
+
     setProcessingPrecision (doublePrecision);
 
     // Some hosts read the latency before they first prepare the plug-in (JUCE's VST3 host reads

@@ -13,6 +13,7 @@
 #include "engine/dsp/SoftKneeStage.h"
 #include "engine/dsp/SpringDamperFollower.h"
 #include "engine/meters/MeterEngine.h"
+#include "presets/PresetStore.h"
 #include "shared/GainReductionSample.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -30,6 +31,10 @@ class PluginProcessor : public juce::AudioProcessor,
                         public juce::MultiTimer
 {
 public:
+    /** The presets on disk and the Default preset. Declared first, so it is built before
+        every other member and destroyed after them. */
+    PresetStore presetStore;
+
     PluginProcessor();
     ~PluginProcessor() override;
 
@@ -102,6 +107,12 @@ public:
     /** Whether the live state, with the parameters flushed into it, holds an EXTRA entry. */
     bool hasExtraEntries();
     static bool hasExtraEntries (const juce::ValueTree& tree);
+
+    /** Hands the preset store this processor's state, undo manager and state lock, then lets
+        it make the Default preset when the presets root has none and load it. The
+        constructor does this under every wrapper but AAX; under AAX the preset browser does
+        it when the editor first opens on a state without EXTRA entries. */
+    void loadDefaultPreset();
 
     /** 5.1 fold-down metering; only layouts with channels beyond 5.1 can have it on. */
     void setMeterReference51 (bool request);

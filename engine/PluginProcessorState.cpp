@@ -133,6 +133,14 @@ bool PluginProcessor::hasExtraEntries (const juce::ValueTree& tree)
     return false;
 }
 
+void PluginProcessor::loadDefaultPreset()
+{
+    presetStore.setValueTreeState (&valueTreeState);
+    presetStore.setUndoManager (&undoManager);
+    presetStore.setStateLock (&stateLock);
+    presetStore.loadDefaultPreset (*this);
+}
+
 void PluginProcessor::setMeterReference51 (bool request)
 {
     // Held across both, so the entry always says what the audio thread was last told.

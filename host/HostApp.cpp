@@ -13,6 +13,7 @@
 
 #include "engine/PluginProcessor.h"
 #include "engine/StateSanitiser.h"
+#include "engine/dsp/KWeightingFilter.h"
 #include "shared/Identifiers.h"
 
 #include <cstdio>
@@ -147,6 +148,13 @@ void HostApp::renderInto (juce::AudioProcessor& processor, PluginParameters& par
     if (options.inputFile != juce::File())
     {
         reader = files.openReader (options.inputFile);
+
+        // Below this rate the loudness meters cannot be designed and would only show floors.
+        if (reader->sampleRate < KWeightingFilter::lowestSampleRate)
+            throw HostError ("sample rate " + juce::String (reader->sampleRate, 0) + " Hz is below the " +
+                             juce::String (KWeightingFilter::lowestSampleRate, 0) +
+                             " Hz the meters measure from: " + options.inputFile.getFullPathName());
+
         source.sampleRate = reader->sampleRate;
         source.numChannels = static_cast<int> (reader->numChannels);
         source.numFrames = reader->lengthInSamples;

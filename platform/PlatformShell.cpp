@@ -3,6 +3,8 @@
 #include "platform/FreedesktopTrash.h"
 #include "platform/PlatformFolders.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -37,6 +39,21 @@ bool PlatformShell::isDirectory (const juce::File& file)
 bool PlatformShell::isHidden (const juce::File& file)
 {
     return file.getFileName().startsWithChar ('.');
+}
+
+bool PlatformShell::isReadOnly (const juce::File& file)
+{
+    if (!file.existsAsFile())
+        return false;
+
+    // The owner's write bit is what setReadOnly clears; access() alone would say "writable"
+    // to root, whatever the bits.
+    struct stat info;
+
+    if (stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return false;
+
+    return (info.st_mode & S_IWUSR) == 0 || !file.hasWriteAccess();
 }
 
 bool PlatformShell::openInDefaultApp (const juce::File& fileOrFolder)

@@ -3,7 +3,7 @@
 # installed the same way when the machine has no npm command.
 
 t48_packages=(
-    cmake ninja-build g++ pkg-config ccache
+    cmake ninja-build g++ clang pkg-config ccache
     juce-modules-source
     libflac-dev libvorbis-dev libogg-dev zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev
     libasound2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds T48 Oskev (Release) with its tests and runs the whole suite, then builds the
-# concurrency tests under ThreadSanitizer and runs them. Exits non-zero on any failure.
+# Builds T48 Oskev (Release) with its tests and runs the whole suite; builds the engine and its
+# DSP, meter and engine tests with clang and the plain C++ kernels only, as a machine without
+# the x86 kernels builds them, and runs those; then builds the concurrency tests under
+# ThreadSanitizer and runs them. Exits non-zero on any failure.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -41,6 +43,60 @@ if [ "$status" -ne 0 ]; then
     exit "$status"
 fi
 
+# The private folders CTest gives every test, never the real home, for test programs run here.
+run_isolated()
+{
+    local dir="$1"
+    shift
+    (cd "$dir" && HOME="$dir/test-home" XDG_CONFIG_HOME="$dir/test-home/.config" \
+        XDG_DATA_HOME="$dir/test-home/.local/share" XDG_DOCUMENTS_DIR="$dir/test-home/Documents" \
+        T48_SOURCE_DIR="$root" "$@")
+}
+
+# Tests that ran in a Google Test program's log (passed ones; skipped ones are not counted).
+passed_in()
+{
+    grep -Eo '^\[  PASSED  \] [0-9]+ tests?' "$1" | tail -1 | grep -Eo '[0-9]+' || echo 0
+}
+
+# --- The engine with clang and the plain kernels ---------------------------------------------
+portable="$root/build-clang"
+CC=clang CXX=clang++ cmake -S "$root" -B "$portable" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DT48_PLAIN_KERNELS=ON -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF \
+    -DT48_FONT_CACHE="$build/font-cache"
+cmake --build "$portable" --parallel "$jobs" --target t48_dsp_tests t48_meter_tests t48_engine_tests
+
+# The three programs side by side; each log is shown once its program has finished.
+pids=()
+for program in t48_dsp_tests t48_meter_tests t48_engine_tests; do
+    run_isolated "$portable" "$portable/tests/$program" >"$portable/$program.txt" 2>&1 &
+    pids+=("$!")
+done
+
+portableFailed=0
+index=0
+for program in t48_dsp_tests t48_meter_tests t48_engine_tests; do
+    set +e
+    wait "${pids[$index]}"
+    status=$?
+    set -e
+    index=$((index + 1))
+    echo
+    echo "clang, plain kernels: $program"
+    grep -E '^\[  (PASSED|FAILED|SKIPPED) +\]|^\[==========\]' "$portable/$program.txt" || true
+    passed=$((passed + $(passed_in "$portable/$program.txt")))
+    if [ "$status" -ne 0 ]; then
+        cat "$portable/$program.txt"
+        failed=$((failed + 1))
+        portableFailed=1
+    fi
+done
+
+if [ "$portableFailed" -ne 0 ]; then
+    echo "The clang build with the plain kernels failed its tests."
+    exit 1
+fi
+
 # --- Concurrency tests under ThreadSanitizer -------------------------------------------------
 tsan="$root/build-tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT48_SANITIZER=thread \
@@ -48,7 +104,7 @@ cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT48_SAN
 
 available="$(cmake --build "$tsan" --target help)"
 programs=()
-for program in t48_meter_tests t48_engine_tests; do
+for program in t48_meter_tests t48_engine_tests t48_editor_tests; do
     if grep -q "^$program:" <<<"$available"; then
         programs+=("$program")
     fi
@@ -72,11 +128,8 @@ for program in "${programs[@]}"; do
     echo "ThreadSanitizer: $program"
     programLog="$tsan/$program-tsan.txt"
     set +e
-    # The same private folders CTest gives every test, never the real home.
-    (cd "$tsan" && HOME="$tsan/test-home" XDG_CONFIG_HOME="$tsan/test-home/.config" \
-        XDG_DATA_HOME="$tsan/test-home/.local/share" XDG_DOCUMENTS_DIR="$tsan/test-home/Documents" \
-        T48_SOURCE_DIR="$root" TSAN_OPTIONS="halt_on_error=1" \
-        "${norandom[@]}" "$tsan/tests/$program" --gtest_filter='*Concurrency*') 2>&1 | tee "$programLog"
+    run_isolated "$tsan" env TSAN_OPTIONS="halt_on_error=1" \
+        "${norandom[@]}" "$tsan/tests/$program" --gtest_filter='*Concurrency*' 2>&1 | tee "$programLog"
     status="${PIPESTATUS[0]}"
     set -e
 

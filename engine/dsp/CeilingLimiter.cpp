@@ -1,12 +1,17 @@
 #include "engine/dsp/CeilingLimiter.h"
 
-#include "engine/dsp/CpuFeatures.h"
 #include "engine/dsp/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#if T48_VECTOR_KERNELS
 #include <emmintrin.h>
+#define T48_LIMIT_INLINE __attribute__ ((always_inline)) inline
+#else
+#define T48_LIMIT_INLINE inline
+#endif
 
 namespace
 {
@@ -15,11 +20,41 @@ constexpr double silentMagnitude = 1e-20;
 // Reductions this small are inaudible and not applied, so quiet passages stay bit-exact.
 constexpr double smallestAppliedReductionDb = 0.001;
 
-/** peak[i] = the largest |x| at i over the channels, 0 when there are none. Up to four channels
-    per pass over contiguous samples, in packed maxima; a NaN sample never wins: max returns its
-    second operand, the running maximum, when either is NaN. */
-void largestOverChannels (const double* const* channels, int numChannels, int numSamples,
-                          double* peak) noexcept
+using Set = KernelDispatch::InstructionSet;
+
+/** peak[i] = the largest |x| at i over the channels, 0 when there are none; a NaN sample never
+    wins, as with max, which keeps its second operand, the running maximum. Up to four channels
+    per pass over contiguous samples. */
+void largestOverChannelsPlain (const double* const* channels, int numChannels, int numSamples,
+                               double* peak) noexcept
+{
+    if (numChannels == 0)
+        std::fill (peak, peak + numSamples, 0.0);
+
+    for (int first = 0; first < numChannels; first += 4)
+    {
+        const int count = std::min (4, numChannels - first);
+        const double* const* x = channels + first;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            double largest = first == 0 ? 0.0 : peak[i];
+
+            for (int k = 0; k < count; ++k)
+            {
+                const double magnitude = std::abs (x[k][i]);
+                largest = largest < magnitude ? magnitude : largest;
+            }
+
+            peak[i] = largest;
+        }
+    }
+}
+
+#if T48_VECTOR_KERNELS
+/** The same in packed maxima, two samples at a time. */
+void largestOverChannelsSse2 (const double* const* channels, int numChannels, int numSamples,
+                              double* peak) noexcept
 {
     if (numChannels == 0)
         std::fill (peak, peak + numSamples, 0.0);
@@ -56,6 +91,18 @@ void largestOverChannels (const double* const* channels, int numChannels, int nu
         }
     }
 }
+#endif
+
+void largestOverChannels (Set set, const double* const* channels, int numChannels, int numSamples,
+                          double* peak) noexcept
+{
+#if T48_VECTOR_KERNELS
+    if (set >= Set::sse2)
+        return largestOverChannelsSse2 (channels, numChannels, numSamples, peak);
+#endif
+    (void) set;
+    largestOverChannelsPlain (channels, numChannels, numSamples, peak);
+}
 
 /** The buffer's channels that the limiter measures and limits: its loudness channels that the
     buffer has, at most maxLimitedChannels of them. */
@@ -71,10 +118,19 @@ int limitedChannels (const CeilingLimiter& limiter, int numBufferChannels, int* 
     return numTaken;
 }
 
+// One sample (the plain path, a double) or W side by side (a GCC vector of W doubles).
 template <int W>
 struct LaneType
 {
+#if T48_VECTOR_KERNELS
     typedef double Vector __attribute__ ((vector_size (W * sizeof (double))));
+#endif
+};
+
+template <>
+struct LaneType<1>
+{
+    using Vector = double;
 };
 
 /** computeGainReduction of the levels, taken from the logarithms of the peaks. */
@@ -82,13 +138,11 @@ struct StaticCurve
 {
     double kneeStart, kneeEnd, threshold, inverseTwiceWidth;
 
-    /** level holds log10 of the peaks on the way in and their targets on the way out. */
-    template <int W>
-    __attribute__ ((always_inline)) inline void
-        targets (typename LaneType<W>::Vector& level,
-                 const typename LaneType<W>::Vector& magnitude) const noexcept
+    /** level holds log10 of the peaks on the way in and their targets on the way out; the
+        same operations for one lane or many. */
+    template <typename V>
+    T48_LIMIT_INLINE void targets (V& level, const V& magnitude) const noexcept
     {
-        using V = typename LaneType<W>::Vector;
         const V logLevel = 20.0 * level;
         V levelDb = logLevel > levelFloorDb ? logLevel : V{} + levelFloorDb;
         levelDb = magnitude > silentMagnitude ? levelDb : V{} + levelFloorDb;
@@ -100,12 +154,12 @@ struct StaticCurve
 };
 
 /** The whole of process(), compiled once for each instruction set: the same operations on
-    any of them (no contraction into fused multiply-adds), only more of them side by side. */
+    any of them (no fused multiply-adds), only more of them side by side. */
 template <int W>
-__attribute__ ((always_inline)) inline void limit (CeilingLimiter& limiter, juce::AudioBuffer<double>& buffer,
-                                                   int numSamples, const double* peaks,
-                                                   EnvelopeFollower* alongside, double* envelopes) noexcept
+T48_LIMIT_INLINE void limit (CeilingLimiter& limiter, juce::AudioBuffer<double>& buffer, int numSamples,
+                             const double* peaks, EnvelopeFollower* alongside, double* envelopes) noexcept
 {
+    const Set set = limiter.getInstructionSet();
     using Lanes = typename LaneType<W>::Vector;
 
     const int numBufferChannels = buffer.getNumChannels();
@@ -175,11 +229,11 @@ __attribute__ ((always_inline)) inline void limit (CeilingLimiter& limiter, juce
             for (int ch = 0; ch < numTaken; ++ch)
                 from[ch] = data[ch] + start;
 
-            largestOverChannels (from, numTaken, length, ownPeaks);
+            largestOverChannels (set, from, numTaken, length, ownPeaks);
         }
 
         // Peaks are magnitudes already, so their largest magnitude is their largest value.
-        const bool anyOverKnee = VectorMath::largestMagnitude (peak, length) > quietBound;
+        const bool anyOverKnee = VectorMath::largestMagnitude (peak, length, set) > quietBound;
         const double chunkStartReduction = c;
         double chunkTop = 0.0;
 
@@ -190,7 +244,7 @@ __attribute__ ((always_inline)) inline void limit (CeilingLimiter& limiter, juce
             for (int i = 0; i < length; ++i)
                 work[i] = peak[i] > silentMagnitude ? peak[i] : silentMagnitude;
 
-            VectorMath::log10 (work, work, length);
+            VectorMath::log10 (work, work, length, set);
 
             // The static curve several samples at a time, without branches; below the knee it
             // gives 0, so peaks the shortcut would skip get the same target.
@@ -202,16 +256,12 @@ __attribute__ ((always_inline)) inline void limit (CeilingLimiter& limiter, juce
                 Lanes level, magnitude;
                 std::memcpy (&level, work + j, sizeof level);
                 std::memcpy (&magnitude, peak + j, sizeof magnitude);
-                curve.targets<W> (level, magnitude);
+                curve.targets (level, magnitude);
                 std::memcpy (work + j, &level, sizeof level);
             }
 
             for (; j < length; ++j)
-            {
-                Lanes level = Lanes{} + work[j], magnitude = Lanes{} + peak[j];
-                curve.targets<W> (level, magnitude);
-                work[j] = level[0];
-            }
+                curve.targets (work[j], peak[j]);
 
             // (c - target) k + target, with k the attack coefficient when the target lies
             // above c, else the release one, is k c + (1 - k) target; the second terms do not
@@ -286,7 +336,7 @@ __attribute__ ((always_inline)) inline void limit (CeilingLimiter& limiter, juce
         if (!(chunkTop > smallestAppliedReductionDb))
             continue;
 
-        VectorMath::exp10 (work, work, length);
+        VectorMath::exp10 (work, work, length, set);
 
         for (int i = 0; i < length; ++i)
         {
@@ -316,19 +366,19 @@ __attribute__ ((always_inline)) inline void limit (CeilingLimiter& limiter, juce
         limiter.maxReductionDb = (float) top;
 }
 
+void limitPlain (CeilingLimiter& limiter, juce::AudioBuffer<double>& buffer, int numSamples,
+                 const double* peaks, EnvelopeFollower* alongside, double* envelopes) noexcept
+{
+    limit<1> (limiter, buffer, numSamples, peaks, alongside, envelopes);
+}
+
+#if T48_VECTOR_KERNELS
 void limitSse2 (CeilingLimiter& limiter, juce::AudioBuffer<double>& buffer, int numSamples,
                 const double* peaks, EnvelopeFollower* alongside, double* envelopes) noexcept
 {
     limit<2> (limiter, buffer, numSamples, peaks, alongside, envelopes);
 }
-
-__attribute__ ((target ("avx512f"))) void limitAvx512 (CeilingLimiter& limiter,
-                                                       juce::AudioBuffer<double>& buffer, int numSamples,
-                                                       const double* peaks, EnvelopeFollower* alongside,
-                                                       double* envelopes) noexcept
-{
-    limit<8> (limiter, buffer, numSamples, peaks, alongside, envelopes);
-}
+#endif
 } // namespace
 
 CeilingLimiter::CeilingLimiter() noexcept
@@ -370,8 +420,11 @@ void CeilingLimiter::updateBelowKneeMagnitude() noexcept
 void CeilingLimiter::process (juce::AudioBuffer<double>& buffer, int numSamples, const double* peaks,
                               EnvelopeFollower* alongside, double* envelopes) noexcept
 {
-    (CpuFeatures::hasAvx512f() ? limitAvx512 : limitSse2) (*this, buffer, numSamples, peaks, alongside,
-                                                           envelopes);
+#if T48_VECTOR_KERNELS
+    if (instructionSet >= Set::sse2)
+        return limitSse2 (*this, buffer, numSamples, peaks, alongside, envelopes);
+#endif
+    limitPlain (*this, buffer, numSamples, peaks, alongside, envelopes);
 }
 
 void CeilingLimiter::measurePeaks (const juce::AudioBuffer<double>& buffer, int numSamples,
@@ -384,7 +437,8 @@ void CeilingLimiter::measurePeaks (const juce::AudioBuffer<double>& buffer, int 
     for (int k = 0; k < numTaken; ++k)
         from[k] = buffer.getReadPointer (taken[k]);
 
-    largestOverChannels (from, numTaken, std::min (numSamples, buffer.getNumSamples()), peaks);
+    largestOverChannels (instructionSet, from, numTaken, std::min (numSamples, buffer.getNumSamples()),
+                         peaks);
 }
 
 void CeilingLimiter::reset() noexcept

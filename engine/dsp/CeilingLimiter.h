@@ -2,6 +2,7 @@
 
 #include "engine/dsp/ChannelLayoutInfo.h"
 #include "engine/dsp/EnvelopeFollower.h"
+#include "engine/dsp/KernelDispatch.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -55,6 +56,11 @@ public:
 
     void reset() noexcept;
 
+    /** Picks the instruction set (its widest variant at or below it); a new limiter uses the
+        widest available one. All give the same samples. */
+    void setInstructionSet (KernelDispatch::InstructionSet set) noexcept { instructionSet = set; }
+    KernelDispatch::InstructionSet getInstructionSet() const noexcept { return instructionSet; }
+
     /** At most this many loudness channels are limited; the largest layout has 15. */
     static constexpr int maxLimitedChannels = 16;
 
@@ -74,4 +80,6 @@ public:
 
 private:
     void updateBelowKneeMagnitude() noexcept;
+
+    KernelDispatch::InstructionSet instructionSet = KernelDispatch::widest();
 };

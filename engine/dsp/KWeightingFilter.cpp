@@ -17,6 +17,25 @@ constexpr double shelfQ = 0.7071752369554196;
 constexpr double shelfBandExponent = 0.4996667741545416;
 constexpr double highPassFrequencyHz = 38.13547087602444;
 constexpr double highPassQ = 0.5003270373238773;
+
+/** One channel sample by sample: the plain path, and what the pairs leave over. */
+void processOneByOne (KWeightingFilter* const* filters, const double* const* inputs, double* const* outputs,
+                      int first, int numChannels, int numSamples) noexcept
+{
+    for (int ch = first; ch < numChannels; ++ch)
+    {
+        KWeightingFilter filter = *filters[ch];
+        const double* x = inputs[ch];
+        double* y = outputs[ch];
+
+        for (int i = 0; i < numSamples; ++i)
+            y[i] = filter.processKWeighting (x[i]);
+
+        *filters[ch] = filter;
+    }
+}
+
+#if T48_VECTOR_KERNELS
 typedef double Pair __attribute__ ((vector_size (2 * sizeof (double))));
 
 /** One biquad section of two channels, one per lane. */
@@ -82,30 +101,33 @@ void processPairs (KWeightingFilter* const* filters, const double* const* inputs
         highPass[p].storeState (filters[a]->highPass, filters[b]->highPass);
     }
 }
+#endif
 } // namespace
+
+void processKWeightingChannels (KWeightingFilter* const* filters, const double* const* inputs,
+                                double* const* outputs, int numChannels, int numSamples,
+                                KernelDispatch::InstructionSet set) noexcept
+{
+    int ch = 0;
+
+#if T48_VECTOR_KERNELS
+    if (set >= KernelDispatch::InstructionSet::sse2)
+    {
+        for (; ch + 4 <= numChannels; ch += 4)
+            processPairs<2> (filters, inputs, outputs, ch, numSamples);
+
+        for (; ch + 2 <= numChannels; ch += 2)
+            processPairs<1> (filters, inputs, outputs, ch, numSamples);
+    }
+#endif
+    (void) set;
+    processOneByOne (filters, inputs, outputs, ch, numChannels, numSamples);
+}
 
 void processKWeightingChannels (KWeightingFilter* const* filters, const double* const* inputs,
                                 double* const* outputs, int numChannels, int numSamples) noexcept
 {
-    int ch = 0;
-
-    for (; ch + 4 <= numChannels; ch += 4)
-        processPairs<2> (filters, inputs, outputs, ch, numSamples);
-
-    for (; ch + 2 <= numChannels; ch += 2)
-        processPairs<1> (filters, inputs, outputs, ch, numSamples);
-
-    for (; ch < numChannels; ++ch)
-    {
-        KWeightingFilter filter = *filters[ch];
-        const double* x = inputs[ch];
-        double* y = outputs[ch];
-
-        for (int i = 0; i < numSamples; ++i)
-            y[i] = filter.processKWeighting (x[i]);
-
-        *filters[ch] = filter;
-    }
+    processKWeightingChannels (filters, inputs, outputs, numChannels, numSamples, KernelDispatch::widest());
 }
 
 void addKWeightedSquares (KWeightingFilter* const* filters, const double* const* inputs, int numChannels,
@@ -156,7 +178,7 @@ void designKWeighting (KWeightingFilter& filter, double sampleRate)
 {
     filter = {};
 
-    if (!(sampleRate > 0.0))
+    if (!(sampleRate >= KWeightingFilter::lowestSampleRate))
         return;
 
     {

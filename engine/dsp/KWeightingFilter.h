@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/KernelDispatch.h"
+
 #include <memory>
 #include <vector>
 
@@ -9,6 +11,12 @@
 */
 struct KWeightingFilter
 {
+    /** The lowest sample rate the weighting is designed for, in Hz. Its high shelf sits at
+        1682 Hz, which the bilinear transform cannot place once it nears the Nyquist frequency;
+        below this rate a filter is left undesigned, so every loudness readout holds its floor
+        instead of following a broken filter. */
+    static constexpr double lowestSampleRate = 8000.0;
+
     struct Section
     {
         double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
@@ -40,11 +48,16 @@ struct KWeightingFilter
 };
 
 /** Runs each filter over its own input into its own output, numSamples values each: exactly
-    the arithmetic of processKWeighting sample by sample, with pairs of channels in the two
-    lanes of a vector and two pairs side by side, so that the recursions overlap. Outputs must
+    the arithmetic of processKWeighting sample by sample, where the build has vector kernels with
+    pairs of channels in the two lanes of a vector and two pairs side by side, so that the
+    recursions overlap. Outputs must
     not overlap the inputs of other channels. */
 void processKWeightingChannels (KWeightingFilter* const* filters, const double* const* inputs,
                                 double* const* outputs, int numChannels, int numSamples) noexcept;
+/** The same on the given instruction set (pairs of channels from SSE2 on). */
+void processKWeightingChannels (KWeightingFilter* const* filters, const double* const* inputs,
+                                double* const* outputs, int numChannels, int numSamples,
+                                KernelDispatch::InstructionSet set) noexcept;
 
 /** Adds to sums[i], i < numSamples, the squares of the K-weighted channels at sample
     startSample + i of their inputs, each sample's channels in their order, exactly as filtering
@@ -57,7 +70,8 @@ void buildKWeightingBank (std::vector<std::unique_ptr<KWeightingFilter>>& bank, 
 
 /** Designs both sections for the sample rate and clears the state. At 48 kHz the result is
     BS.1770's published coefficient set; other rates use the bilinear transform of the same
-    analogue prototypes. */
+    analogue prototypes. Below KWeightingFilter::lowestSampleRate (and for a rate that is not
+    a number) the filter is left undesigned: it holds zeros and outputs zeros. */
 void designKWeighting (KWeightingFilter& filter, double sampleRate);
 
 /** General high shelf (bilinear transform of the analogue shelf, normalised to a0 = 1). */

@@ -7,6 +7,43 @@
 
 namespace
 {
+/** The same sums one output at a time: the plain path, and what the vectors leave over. */
+inline void upScalar (const double* x, int i, int count, const double* evenTaps, int numEven,
+                      const double* oddTaps, int numOdd, double* out) noexcept
+{
+    for (; i < count; ++i)
+    {
+        double even = 0.0, odd = 0.0;
+
+        for (int j = 0; j < numOdd; ++j)
+        {
+            even += x[i - j] * evenTaps[j];
+            odd += x[i - j] * oddTaps[j];
+        }
+
+        for (int j = numOdd; j < numEven; ++j)
+            even += x[i - j] * evenTaps[j];
+
+        out[2 * i] = 2.0 * even;
+        out[2 * i + 1] = 2.0 * odd;
+    }
+}
+
+inline void downScalar (const double* even, const double* odd, int i, int count, const double* c, int n,
+                        double* out) noexcept
+{
+    for (; i < count; ++i)
+    {
+        double y = 0.0;
+
+        for (int k = 0; k < n; ++k)
+            y += c[k] * (k % 2 == 0 ? odd : even)[i - k / 2];
+
+        out[i] = y;
+    }
+}
+
+#if T48_VECTOR_KERNELS
 template <int W>
 struct Lanes
 {
@@ -114,42 +151,6 @@ __attribute__ ((always_inline)) inline int downTiles (const double* even, const 
     return i;
 }
 
-/** The same sums one output at a time, for what is left after the vectors. */
-inline void upScalar (const double* x, int i, int count, const double* evenTaps, int numEven,
-                      const double* oddTaps, int numOdd, double* out) noexcept
-{
-    for (; i < count; ++i)
-    {
-        double even = 0.0, odd = 0.0;
-
-        for (int j = 0; j < numOdd; ++j)
-        {
-            even += x[i - j] * evenTaps[j];
-            odd += x[i - j] * oddTaps[j];
-        }
-
-        for (int j = numOdd; j < numEven; ++j)
-            even += x[i - j] * evenTaps[j];
-
-        out[2 * i] = 2.0 * even;
-        out[2 * i + 1] = 2.0 * odd;
-    }
-}
-
-inline void downScalar (const double* even, const double* odd, int i, int count, const double* c, int n,
-                        double* out) noexcept
-{
-    for (; i < count; ++i)
-    {
-        double y = 0.0;
-
-        for (int k = 0; k < n; ++k)
-            y += c[k] * (k % 2 == 0 ? odd : even)[i - k / 2];
-
-        out[i] = y;
-    }
-}
-
 template <int W>
 __attribute__ ((always_inline)) inline void upAll (const double* x, int count, const double* evenTaps,
                                                    int numEven, const double* oddTaps, int numOdd,
@@ -168,10 +169,70 @@ __attribute__ ((always_inline)) inline void downAll (const double* even, const d
     i = downTiles<W, 1> (even, odd, i, count, c, n, out);
     downScalar (even, odd, i, count, c, n, out);
 }
+#endif
 } // namespace
 
 namespace OversamplingKernels
 {
+// The plain loops keep T neighbouring outputs in flight, each summed exactly as upScalar and
+// downScalar sum it, so that the adds of one output need not wait on those of the last.
+void upPlain (const double* x, int count, const double* evenTaps, int numEven, const double* oddTaps,
+              int numOdd, double* out) noexcept
+{
+    constexpr int T = 4;
+    int i = 0;
+
+    for (; i + T <= count; i += T)
+    {
+        double even[T] = {}, odd[T] = {};
+
+        for (int j = 0; j < numOdd; ++j)
+            for (int t = 0; t < T; ++t)
+            {
+                even[t] += x[i + t - j] * evenTaps[j];
+                odd[t] += x[i + t - j] * oddTaps[j];
+            }
+
+        for (int j = numOdd; j < numEven; ++j)
+            for (int t = 0; t < T; ++t)
+                even[t] += x[i + t - j] * evenTaps[j];
+
+        for (int t = 0; t < T; ++t)
+        {
+            out[2 * (i + t)] = 2.0 * even[t];
+            out[2 * (i + t) + 1] = 2.0 * odd[t];
+        }
+    }
+
+    upScalar (x, i, count, evenTaps, numEven, oddTaps, numOdd, out);
+}
+
+void downPlain (const double* even, const double* odd, int count, const double* c, int n,
+                double* out) noexcept
+{
+    constexpr int T = 8;
+    int i = 0;
+
+    for (; i + T <= count; i += T)
+    {
+        double y[T] = {};
+
+        for (int k = 0; k < n; ++k)
+        {
+            const double* phase = (k % 2 == 0 ? odd : even) + i - k / 2;
+
+            for (int t = 0; t < T; ++t)
+                y[t] += c[k] * phase[t];
+        }
+
+        for (int t = 0; t < T; ++t)
+            out[i + t] = y[t];
+    }
+
+    downScalar (even, odd, i, count, c, n, out);
+}
+
+#if T48_VECTOR_KERNELS
 void upSse2 (const double* x, int count, const double* evenTaps, int numEven, const double* oddTaps,
              int numOdd, double* out) noexcept
 {
@@ -194,20 +255,5 @@ __attribute__ ((target ("avx"))) void downAvx (const double* even, const double*
 {
     downAll<4> (even, odd, count, c, n, out);
 }
-} // namespace OversamplingKernels
-
-namespace OversamplingKernels
-{
-__attribute__ ((target ("avx512f"))) void upAvx512 (const double* x, int count, const double* evenTaps,
-                                                    int numEven, const double* oddTaps, int numOdd,
-                                                    double* out) noexcept
-{
-    upAll<8> (x, count, evenTaps, numEven, oddTaps, numOdd, out);
-}
-
-__attribute__ ((target ("avx512f"))) void downAvx512 (const double* even, const double* odd, int count,
-                                                      const double* c, int n, double* out) noexcept
-{
-    downAll<8> (even, odd, count, c, n, out);
-}
+#endif
 } // namespace OversamplingKernels

@@ -1,6 +1,5 @@
 #include "engine/dsp/OversamplingStage.h"
 
-#include "engine/dsp/CpuFeatures.h"
 #include "engine/dsp/OversamplingKernels.h"
 
 #include <algorithm>
@@ -9,15 +8,33 @@ namespace
 {
 // Inputs (going up) or outputs (going down) handled per pass over the work space.
 constexpr int chunkLength = 256;
-} // namespace
 
-OversamplingStage::InstructionSet OversamplingStage::widestInstructionSet() noexcept
+using Set = KernelDispatch::InstructionSet;
+
+auto upKernelFor (Set set) noexcept
 {
-    if (CpuFeatures::hasAvx512f())
-        return InstructionSet::avx512;
-
-    return CpuFeatures::hasAvx() ? InstructionSet::avx : InstructionSet::sse2;
+#if T48_VECTOR_KERNELS
+    if (set >= Set::avx)
+        return OversamplingKernels::upAvx;
+    if (set >= Set::sse2)
+        return OversamplingKernels::upSse2;
+#endif
+    (void) set;
+    return OversamplingKernels::upPlain;
 }
+
+auto downKernelFor (Set set) noexcept
+{
+#if T48_VECTOR_KERNELS
+    if (set >= Set::avx)
+        return OversamplingKernels::downAvx;
+    if (set >= Set::sse2)
+        return OversamplingKernels::downSse2;
+#endif
+    (void) set;
+    return OversamplingKernels::downPlain;
+}
+} // namespace
 
 void OversamplingStage::setTaps (const double* values, int n)
 {
@@ -54,9 +71,7 @@ void OversamplingStage::clear() noexcept
 void OversamplingStage::processUp (const double* const* input, int numInputSamples, double* const* output,
                                    int channels) noexcept
 {
-    const auto kernel = instructionSet == InstructionSet::avx512 ? OversamplingKernels::upAvx512
-                        : instructionSet == InstructionSet::avx  ? OversamplingKernels::upAvx
-                                                                 : OversamplingKernels::upSse2;
+    const auto kernel = upKernelFor (instructionSet);
     const int h = historyLength;
     const int usable = std::min (channels, numChannels);
     double* work = upWork.data();
@@ -82,9 +97,7 @@ void OversamplingStage::processUp (const double* const* input, int numInputSampl
 void OversamplingStage::processDown (const double* const* input, int numInputSamples, double* const* output,
                                      int channels) noexcept
 {
-    const auto kernel = instructionSet == InstructionSet::avx512 ? OversamplingKernels::downAvx512
-                        : instructionSet == InstructionSet::avx  ? OversamplingKernels::downAvx
-                                                                 : OversamplingKernels::downSse2;
+    const auto kernel = downKernelFor (instructionSet);
     const int h = historyLength;
     const int numOutputSamples = numInputSamples / 2;
     const int usable = std::min (channels, numChannels);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/KernelDispatch.h"
+
 #include <vector>
 
 /** One 2x step of the oversampler: a fixed FIR low-pass used in polyphase form on the way up
@@ -13,19 +15,11 @@
 class OversamplingStage
 {
 public:
-    /** The vector units the filters can run on, narrowest first. */
-    enum class InstructionSet
-    {
-        sse2,
-        avx,
-        avx512
-    };
+    using InstructionSet = KernelDispatch::InstructionSet;
 
-    /** The widest instruction set this processor and operating system support. */
-    static InstructionSet widestInstructionSet() noexcept;
-
-    /** Picks the vector unit; a new stage uses the widest one. All give identical samples, so
-        this only matters for comparing them. */
+    /** Picks the instruction set (its widest variant at or below it); a new stage uses the
+        widest available one. All give identical samples, so this only matters for comparing
+        them. */
     void setInstructionSet (InstructionSet set) noexcept { instructionSet = set; }
 
     /** Sets the coefficients; used while the oversampler is constructed. */
@@ -71,5 +65,5 @@ private:
     std::vector<double> evenWork;
     std::vector<double> oddWork;
 
-    InstructionSet instructionSet = widestInstructionSet();
+    InstructionSet instructionSet = KernelDispatch::widest();
 };

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <emmintrin.h>
 #include <utility>
+
+#if T48_VECTOR_KERNELS
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -17,10 +20,29 @@ constexpr double silentMagnitude = 1e-20;
 // 1e-8 dB), so they decide exactly as the logarithm would.
 constexpr double boundMargin = 1e-9;
 
+using Set = KernelDispatch::InstructionSet;
+
 /** How many samples lie strictly between the bounds (and are not silent), and how many at or
-    above the upper one; two at a time. A NaN counts as neither. */
-std::pair<std::int64_t, std::int64_t> countUndecidedAndAbove (const double* x, int length, double below,
-                                                              double above) noexcept
+    above the upper one. A NaN counts as neither. */
+std::pair<std::int64_t, std::int64_t> countUndecidedAndAbovePlain (const double* x, int length, double below,
+                                                                   double above) noexcept
+{
+    std::int64_t numUndecided = 0, numAbove = 0;
+
+    for (int i = 0; i < length; ++i)
+    {
+        const double magnitude = std::abs (x[i]);
+        numUndecided += (magnitude > below) & (magnitude >= silentMagnitude) & (magnitude < above);
+        numAbove += magnitude >= above;
+    }
+
+    return { numUndecided, numAbove };
+}
+
+#if T48_VECTOR_KERNELS
+/** The same two at a time. */
+std::pair<std::int64_t, std::int64_t> countUndecidedAndAboveSse2 (const double* x, int length, double below,
+                                                                  double above) noexcept
 {
     const __m128d signBit = _mm_set1_pd (-0.0);
     const __m128d belowPair = _mm_set1_pd (below), abovePair = _mm_set1_pd (above);
@@ -42,16 +64,20 @@ std::pair<std::int64_t, std::int64_t> countUndecidedAndAbove (const double* x, i
     alignas (16) std::int64_t lanes[4];
     _mm_store_si128 ((__m128i*) lanes, undecided);
     _mm_store_si128 ((__m128i*) (lanes + 2), over);
-    std::int64_t numUndecided = lanes[0] + lanes[1], numAbove = lanes[2] + lanes[3];
+    const auto rest = countUndecidedAndAbovePlain (x + i, length - i, below, above);
+    return { lanes[0] + lanes[1] + rest.first, lanes[2] + lanes[3] + rest.second };
+}
+#endif
 
-    for (; i < length; ++i)
-    {
-        const double magnitude = std::abs (x[i]);
-        numUndecided += (magnitude > below) & (magnitude >= silentMagnitude) & (magnitude < above);
-        numAbove += magnitude >= above;
-    }
-
-    return { numUndecided, numAbove };
+std::pair<std::int64_t, std::int64_t> countUndecidedAndAbove (Set set, const double* x, int length,
+                                                              double below, double above) noexcept
+{
+#if T48_VECTOR_KERNELS
+    if (set >= Set::sse2)
+        return countUndecidedAndAboveSse2 (x, length, below, above);
+#endif
+    (void) set;
+    return countUndecidedAndAbovePlain (x, length, below, above);
 }
 
 inline double gainForDb (double db) noexcept
@@ -121,10 +147,10 @@ void SoftKneeStage::process (juce::AudioBuffer<double>& buffer, int numSamples) 
             const int length = std::min (chunkSize, numSamples - start);
             double* x = channel + start;
             // Usually the whole chunk lies below the knee, which one maximum tells.
-            if (VectorMath::largestMagnitude (x, length) <= below)
+            if (VectorMath::largestMagnitude (x, length, instructionSet) <= below)
                 continue;
 
-            const auto counts = countUndecidedAndAbove (x, length, below, above);
+            const auto counts = countUndecidedAndAbove (instructionSet, x, length, below, above);
             const std::int64_t numUndecided = counts.first, numAbove = counts.second;
 
             // Gathered before any sample is taken to the Ceiling, whose level lies in the knee.
@@ -148,7 +174,7 @@ void SoftKneeStage::process (juce::AudioBuffer<double>& buffer, int numSamples) 
             if (count == 0)
                 continue;
 
-            VectorMath::log10 (levels, levels, count);
+            VectorMath::log10 (levels, levels, count, instructionSet);
 
             for (int k = 0; k < count; ++k)
             {
@@ -158,7 +184,7 @@ void SoftKneeStage::process (juce::AudioBuffer<double>& buffer, int numSamples) 
                 exponents[k] = -(over * over * slope) / 20.0;
             }
 
-            VectorMath::exp10 (exponents, exponents, count);
+            VectorMath::exp10 (exponents, exponents, count, instructionSet);
 
             for (int k = 0; k < count; ++k)
             {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/KernelDispatch.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 /** The last gain stage before the true-peak measurement: an instantaneous soft knee centred on
@@ -20,6 +22,10 @@ public:
     /** Every channel of the buffer in place. */
     void process (juce::AudioBuffer<double>& buffer, int numSamples) noexcept;
 
+    /** Picks the instruction set (its widest variant at or below it); a new stage uses the
+        widest available one. All give the same samples. */
+    void setInstructionSet (KernelDispatch::InstructionSet set) noexcept { instructionSet = set; }
+
     float ceilingDb = -1.0f;
     double kneeWidthDb = 0.2;
     double lowerBoundDb = -1.1;
@@ -33,4 +39,7 @@ public:
     double belowKneeMagnitude = 0.0;
     double aboveKneeMagnitude = 0.0;
     double ceilingGain = 0.0;
+
+private:
+    KernelDispatch::InstructionSet instructionSet = KernelDispatch::widest();
 };

@@ -1,19 +1,54 @@
 #include "engine/dsp/VectorMath.h"
 
-#include "engine/dsp/CpuFeatures.h"
-
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#if T48_VECTOR_KERNELS
+#include <emmintrin.h>
+#define T48_LANES_INLINE __attribute__ ((always_inline)) inline
+// The bit casts below take and return wide vectors; they are always inlined, so no call
+// ever passes one and the calling convention cannot matter.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#else
+#define T48_LANES_INLINE inline
+#endif
+
 namespace
 {
+// The same formulas serve one value (the plain path, a double) and W values at once (a GCC
+// vector of W doubles), so every path performs the same operations in the same order.
 template <int W>
 struct Lanes
 {
+#if T48_VECTOR_KERNELS
     typedef double Vector __attribute__ ((vector_size (W * sizeof (double))));
     typedef std::uint64_t Integer __attribute__ ((vector_size (W * sizeof (double))));
-    typedef std::int64_t Mask __attribute__ ((vector_size (W * sizeof (double))));
+#endif
 };
+
+template <>
+struct Lanes<1>
+{
+    using Vector = double;
+    using Integer = std::uint64_t;
+};
+
+template <int W>
+T48_LANES_INLINE typename Lanes<W>::Integer bitsOf (typename Lanes<W>::Vector v) noexcept
+{
+    typename Lanes<W>::Integer bits;
+    std::memcpy (&bits, &v, sizeof bits);
+    return bits;
+}
+
+template <int W>
+T48_LANES_INLINE typename Lanes<W>::Vector fromBits (typename Lanes<W>::Integer bits) noexcept
+{
+    typename Lanes<W>::Vector v;
+    std::memcpy (&v, &bits, sizeof v);
+    return v;
+}
 
 // log10 (x) = e log10 (2) + log10 (m), with x = m 2^e and m in [sqrt(1/2), sqrt(2)]. For
 // s = (m - 1) / (m + 1), log10 (m) = (2 / ln 10) (s + s^3 / 3 + s^5 / 5 + ...); |s| <= 0.1716,
@@ -59,17 +94,17 @@ constexpr double exponentLimit = 300.0;
 constexpr double roundingShift = 6755399441055744.0;
 
 template <int W>
-__attribute__ ((always_inline)) inline void log10Lanes (typename Lanes<W>::Vector& x) noexcept
+T48_LANES_INLINE void log10Lanes (typename Lanes<W>::Vector& x) noexcept
 {
     using V = typename Lanes<W>::Vector;
     using I = typename Lanes<W>::Integer;
 
-    const I bits = (I) x;
+    const I bits = bitsOf<W> (x);
     // The biased exponent as a double: its bits under those of 2^52, minus 2^52 and the bias.
-    const V biased = (V) ((bits >> 52) | (I) (V{} + 4503599627370496.0)) - 4503599627370496.0;
-    V m = (V) ((bits & 0x000fffffffffffffULL) | 0x3ff0000000000000ULL);
+    const V biased = fromBits<W> ((bits >> 52) | bitsOf<W> (V{} + 4503599627370496.0)) - 4503599627370496.0;
+    V m = fromBits<W> ((bits & 0x000fffffffffffffULL) | 0x3ff0000000000000ULL);
 
-    const typename Lanes<W>::Mask high = m > sqrt2;
+    const auto high = m > sqrt2;
     m = high ? m * 0.5 : m;
     const V e = (high ? biased + 1.0 : biased) - 1023.0;
 
@@ -91,7 +126,7 @@ __attribute__ ((always_inline)) inline void log10Lanes (typename Lanes<W>::Vecto
 }
 
 template <int W>
-__attribute__ ((always_inline)) inline void exp10Lanes (typename Lanes<W>::Vector& x) noexcept
+T48_LANES_INLINE void exp10Lanes (typename Lanes<W>::Vector& x) noexcept
 {
     using V = typename Lanes<W>::Vector;
     using I = typename Lanes<W>::Integer;
@@ -99,7 +134,7 @@ __attribute__ ((always_inline)) inline void exp10Lanes (typename Lanes<W>::Vecto
     x = x < -exponentLimit ? V{} - exponentLimit : x;
     x = x > exponentLimit ? V{} + exponentLimit : x;
 
-    const V xHigh = (V) ((I) x & ~0x7ffffffULL);
+    const V xHigh = fromBits<W> (bitsOf<W> (x) & ~0x7ffffffULL);
     const V xLow = x - xHigh;
     const V scaledHigh = xHigh * log2Of10High;
 
@@ -119,12 +154,12 @@ __attribute__ ((always_inline)) inline void exp10Lanes (typename Lanes<W>::Vecto
     const V p = s0 + s1 * f8;
 
     // 2^n by adding n to the exponent field; n sits in the low bits of the shifted sum.
-    const I power = ((I) shifted - (I) (V{} + roundingShift)) << 52;
-    x = (V) ((I) p + power);
+    const I power = (bitsOf<W> (shifted) - bitsOf<W> (V{} + roundingShift)) << 52;
+    x = fromBits<W> (bitsOf<W> (p) + power);
 }
 
 template <int W, bool isLog>
-__attribute__ ((always_inline)) inline void compute (typename Lanes<W>::Vector& v) noexcept
+T48_LANES_INLINE void compute (typename Lanes<W>::Vector& v) noexcept
 {
     if (isLog)
         log10Lanes<W> (v);
@@ -133,7 +168,7 @@ __attribute__ ((always_inline)) inline void compute (typename Lanes<W>::Vector& 
 }
 
 template <int W, bool isLog>
-__attribute__ ((always_inline)) inline void run (const double* x, double* y, int count) noexcept
+T48_LANES_INLINE void run (const double* x, double* y, int count) noexcept
 {
     using V = typename Lanes<W>::Vector;
 
@@ -157,6 +192,31 @@ __attribute__ ((always_inline)) inline void run (const double* x, double* y, int
     }
 }
 
+void log10Plain (const double* x, double* y, int count) noexcept
+{
+    run<1, true> (x, y, count);
+}
+
+void exp10Plain (const double* x, double* y, int count) noexcept
+{
+    run<1, false> (x, y, count);
+}
+
+/** Magnitudes compared as max does: a NaN never wins, the running maximum stays. */
+double largestMagnitudePlain (const double* samples, int numSamples) noexcept
+{
+    double peak = 0.0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double a = std::abs (samples[i]);
+        peak = a > peak ? a : peak;
+    }
+
+    return peak;
+}
+
+#if T48_VECTOR_KERNELS
 void log10Sse2 (const double* x, double* y, int count) noexcept
 {
     run<2, true> (x, y, count);
@@ -176,48 +236,78 @@ __attribute__ ((target ("avx2"))) void exp10Avx2 (const double* x, double* y, in
 {
     run<4, false> (x, y, count);
 }
-__attribute__ ((target ("avx512f"))) void log10Avx512 (const double* x, double* y, int count) noexcept
-{
-    run<8, true> (x, y, count);
-}
 
-__attribute__ ((target ("avx512f"))) void exp10Avx512 (const double* x, double* y, int count) noexcept
+/** Packed maxima in two registers: max returns its second operand, the running maximum, when
+    either is NaN. */
+double largestMagnitudeSse2 (const double* samples, int numSamples) noexcept
 {
-    run<8, false> (x, y, count);
+    const __m128d signBit = _mm_set1_pd (-0.0);
+    __m128d first = _mm_setzero_pd(), second = _mm_setzero_pd();
+    int i = 0;
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        first = _mm_max_pd (_mm_andnot_pd (signBit, _mm_loadu_pd (samples + i)), first);
+        second = _mm_max_pd (_mm_andnot_pd (signBit, _mm_loadu_pd (samples + i + 2)), second);
+    }
+
+    alignas (16) double lanes[2];
+    _mm_store_pd (lanes, _mm_max_pd (first, second));
+    const double peak = lanes[0] > lanes[1] ? lanes[0] : lanes[1];
+    const double rest = largestMagnitudePlain (samples + i, numSamples - i);
+    return rest > peak ? rest : peak;
 }
+#endif
 } // namespace
 
 namespace VectorMath
 {
-InstructionSet widestInstructionSet() noexcept
-{
-    if (CpuFeatures::hasAvx512f())
-        return InstructionSet::avx512;
-
-    return CpuFeatures::hasAvx2() ? InstructionSet::avx2 : InstructionSet::sse2;
-}
-
 void log10 (const double* x, double* y, int count, InstructionSet set) noexcept
 {
-    (set == InstructionSet::avx512 ? log10Avx512
-     : set == InstructionSet::avx2 ? log10Avx2
-                                   : log10Sse2) (x, y, count);
+#if T48_VECTOR_KERNELS
+    if (set >= InstructionSet::avx2)
+        return log10Avx2 (x, y, count);
+    if (set >= InstructionSet::sse2)
+        return log10Sse2 (x, y, count);
+#endif
+    (void) set;
+    log10Plain (x, y, count);
 }
 
 void exp10 (const double* x, double* y, int count, InstructionSet set) noexcept
 {
-    (set == InstructionSet::avx512 ? exp10Avx512
-     : set == InstructionSet::avx2 ? exp10Avx2
-                                   : exp10Sse2) (x, y, count);
+#if T48_VECTOR_KERNELS
+    if (set >= InstructionSet::avx2)
+        return exp10Avx2 (x, y, count);
+    if (set >= InstructionSet::sse2)
+        return exp10Sse2 (x, y, count);
+#endif
+    (void) set;
+    exp10Plain (x, y, count);
+}
+
+double largestMagnitude (const double* samples, int numSamples, InstructionSet set) noexcept
+{
+#if T48_VECTOR_KERNELS
+    if (set >= InstructionSet::sse2)
+        return largestMagnitudeSse2 (samples, numSamples);
+#endif
+    (void) set;
+    return largestMagnitudePlain (samples, numSamples);
 }
 
 void log10 (const double* x, double* y, int count) noexcept
 {
-    log10 (x, y, count, widestInstructionSet());
+    log10 (x, y, count, KernelDispatch::widest());
 }
 
 void exp10 (const double* x, double* y, int count) noexcept
 {
-    exp10 (x, y, count, widestInstructionSet());
+    exp10 (x, y, count, KernelDispatch::widest());
+}
+
+double largestMagnitude (const double* samples, int numSamples) noexcept
+{
+    return largestMagnitude (samples, numSamples, KernelDispatch::widest());
 }
 } // namespace VectorMath

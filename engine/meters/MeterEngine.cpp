@@ -43,6 +43,8 @@ void MeterEngine::prepareMeters (double newSampleRate, double newOversampledRate
         history->reserve ((size_t) maxHistory);
     }
     lraSorter.prepare (maxHistory);
+    for (auto* histogram : { &outputGatedHistogram, &inputGatedHistogram, &shortTermHistogram })
+        histogram->prepare();
 
     const auto maxMeasured = (size_t) std::max (numLoudnessChannels, foldDownLoudnessChannels);
     loudnessInputs.reserve (maxMeasured);

@@ -2,6 +2,7 @@
 
 #include "engine/dsp/ChannelLayoutInfo.h"
 #include "engine/dsp/KWeightingFilter.h"
+#include "engine/meters/LoudnessHistogram.h"
 #include "engine/meters/RadixSorter.h"
 #include "engine/meters/TruePeakInterpolator.h"
 
@@ -102,7 +103,8 @@ public:
 
     //==============================================================================================
 
-    /** One hour of gating blocks, ten hours of loudness-range values. */
+    /** One hour of gating blocks, ten hours of loudness-range values, kept exactly; beyond that
+        each history moves into its histogram, which follows the programme however long. */
     static constexpr int maxHistory = 36000;
     static constexpr int ringSize = 30;
 
@@ -131,10 +133,12 @@ public:
     int outputRingCount = 0;
     int lraBlockCounter = 0;
     std::vector<double> outputGatedBlocks;
+    LoudnessHistogram outputGatedHistogram;
     double outputGatedSum = 0.0;
     /** Atomic because the Match switch reads it on the thread of the parameter change. */
     std::atomic<int> outputGatedCount{ 0 };
     std::vector<double> shortTermHistory;
+    LoudnessHistogram shortTermHistogram;
     std::mutex lraMutex;
     std::vector<double> lraSnapshot;
     std::vector<double> lraAbsoluteGated;
@@ -168,6 +172,7 @@ public:
     int inputRingIndex = 0;
     int inputRingCount = 0;
     std::vector<double> inputGatedBlocks;
+    LoudnessHistogram inputGatedHistogram;
     double inputGatedSum = 0.0;
     std::atomic<int> inputGatedCount{ 0 };
     std::atomic<float> inputIntegrated{ -140.0f };

@@ -21,8 +21,10 @@ inline float toReadout (double lufs) noexcept
     return (float) lufs;
 }
 
-/** The mean square of a gated set's blocks at or above the relative gate. */
-double relativeGatedMeanSquare (const std::vector<double>& blocks, double sum, int count) noexcept
+/** The mean square of a gated set's blocks at or above the relative gate: those of the list
+    and those of the histogram the list has moved into once full. */
+double relativeGatedMeanSquare (const std::vector<double>& blocks, const LoudnessHistogram& histogram,
+                                double sum, int count) noexcept
 {
     const double gatedLoudness = MeterMath::loudnessFromMeanSquare (sum / count);
     const double thresholdLufs = gatedLoudness - relativeGateLu;
@@ -31,8 +33,9 @@ double relativeGatedMeanSquare (const std::vector<double>& blocks, double sum, i
             ? 0.0
             : std::pow (10.0, (thresholdLufs + (double) MeterMath::loudnessOffset) / 10.0);
 
-    double gatedSum = 0.0;
-    int gatedCount = 0;
+    const auto binned = histogram.fromMeanSquare (threshold);
+    double gatedSum = binned.meanSquare;
+    auto gatedCount = binned.count;
     for (const double block : blocks)
     {
         if (block >= threshold)
@@ -41,7 +44,25 @@ double relativeGatedMeanSquare (const std::vector<double>& blocks, double sum, i
             ++gatedCount;
         }
     }
-    return gatedCount > 0 ? gatedSum / gatedCount : 0.0;
+    return gatedCount > 0 ? gatedSum / (double) gatedCount : 0.0;
+}
+
+/** Appends a gating block to the exact list while it has room; the block that finds it full
+    moves the whole list into the histogram, where every later block goes too. */
+void storeGatedBlock (std::vector<double>& blocks, LoudnessHistogram& histogram, double meanSquare,
+                      double loudness) noexcept
+{
+    if (histogram.isEmpty() && (int) blocks.size() < MeterEngine::maxHistory)
+    {
+        blocks.push_back (meanSquare);
+        return;
+    }
+
+    for (const double block : blocks)
+        histogram.add (MeterMath::loudnessFromMeanSquare (block), block);
+
+    blocks.clear();
+    histogram.add (loudness, meanSquare);
 }
 
 /** The mean of the newest min(ringCount, maxBlocks) block mean squares of a ring. */
@@ -59,15 +80,15 @@ double ringMeanSquare (const double* ring, int ringIndex, int ringCount, int max
 }
 
 /** A gated set's integrated loudness; the floor while it holds no block. */
-void storeIntegrated (const std::vector<double>& blocks, double sum, int count,
-                      std::atomic<float>& integrated) noexcept
+void storeIntegrated (const std::vector<double>& blocks, const LoudnessHistogram& histogram, double sum,
+                      int count, std::atomic<float>& integrated) noexcept
 {
     if (count < 1)
     {
         integrated.store (MeterMath::levelFloorDb, relaxed);
         return;
     }
-    const double gated = relativeGatedMeanSquare (blocks, sum, count);
+    const double gated = relativeGatedMeanSquare (blocks, histogram, sum, count);
     integrated.store (toReadout (MeterMath::loudnessFromMeanSquare (gated)), relaxed);
 }
 } // namespace
@@ -197,9 +218,9 @@ void MeterEngine::processLoudnessBlock (double meanSquare) noexcept
 
     if (outputRingCount >= 4)
     {
-        if (m4 > 1e-20 && momentary > absoluteGateLufs && (int) outputGatedBlocks.size() < maxHistory)
+        if (m4 > 1e-20 && momentary > absoluteGateLufs)
         {
-            outputGatedBlocks.push_back (m4);
+            storeGatedBlock (outputGatedBlocks, outputGatedHistogram, m4, momentary);
             outputGatedSum += m4;
             outputGatedCount.store (outputGatedCount.load (relaxed) + 1, relaxed);
         }
@@ -214,9 +235,19 @@ void MeterEngine::processLoudnessBlock (double meanSquare) noexcept
         return;
 
     {
+        // Once the list is full it moves into the histogram, and every later value goes there.
         const std::lock_guard<std::mutex> lock (lraMutex);
-        if ((int) shortTermHistory.size() < maxHistory)
+        if (shortTermHistogram.isEmpty() && (int) shortTermHistory.size() < maxHistory)
+        {
             shortTermHistory.push_back (shortTerm);
+        }
+        else
+        {
+            for (const double v : shortTermHistory)
+                shortTermHistogram.add (v, 0.0);
+            shortTermHistory.clear();
+            shortTermHistogram.add (shortTerm, 0.0);
+        }
     }
     computeLoudnessRange();
 }
@@ -231,10 +262,10 @@ void MeterEngine::processInputLoudnessBlock (double meanSquare) noexcept
         return;
 
     const double m4 = inputMomentaryMeanSquare();
-    if (m4 > 1e-20 && MeterMath::loudnessFromMeanSquare (m4) > absoluteGateLufs &&
-        (int) inputGatedBlocks.size() < maxHistory)
+    const double momentary = MeterMath::loudnessFromMeanSquare (m4);
+    if (m4 > 1e-20 && momentary > absoluteGateLufs)
     {
-        inputGatedBlocks.push_back (m4);
+        storeGatedBlock (inputGatedBlocks, inputGatedHistogram, m4, momentary);
         inputGatedSum += m4;
         inputGatedCount.store (inputGatedCount.load (relaxed) + 1, relaxed);
     }
@@ -253,18 +284,37 @@ double MeterEngine::inputMomentaryMeanSquare() const noexcept
 
 void MeterEngine::computeOutputIntegrated() noexcept
 {
-    storeIntegrated (outputGatedBlocks, outputGatedSum, outputGatedCount.load (relaxed), outputIntegrated);
+    storeIntegrated (outputGatedBlocks, outputGatedHistogram, outputGatedSum, outputGatedCount.load (relaxed),
+                     outputIntegrated);
 }
 
 void MeterEngine::computeInputIntegrated() noexcept
 {
-    storeIntegrated (inputGatedBlocks, inputGatedSum, inputGatedCount.load (relaxed), inputIntegrated);
+    storeIntegrated (inputGatedBlocks, inputGatedHistogram, inputGatedSum, inputGatedCount.load (relaxed),
+                     inputIntegrated);
 }
 
 //==================================================================================================
 
 void MeterEngine::computeLoudnessRange() noexcept
 {
+    // Beyond the list's ten hours the same gates and percentiles on the histogram, whose values
+    // all lie above the absolute gate.
+    if (!shortTermHistogram.isEmpty())
+    {
+        const auto& all = shortTermHistogram.all();
+        float range = 0.0f;
+        if (all.count >= 2)
+        {
+            const double threshold = all.loudness / (double) all.count - rangeRelativeGateLu;
+            if (shortTermHistogram.fromLoudness (threshold).count >= 2)
+                range = (float) std::max (0.0, shortTermHistogram.percentile (0.95, threshold) -
+                                                   shortTermHistogram.percentile (0.10, threshold));
+        }
+        loudnessRangeLu.store (range, relaxed);
+        return;
+    }
+
     {
         const std::lock_guard<std::mutex> lock (lraMutex);
         lraSnapshot.assign (shortTermHistory.begin(), shortTermHistory.end());

@@ -190,9 +190,11 @@ void MeterEngine::clearLoudnessBlocks() noexcept
 void MeterEngine::clearGatedBlocks() noexcept
 {
     outputGatedBlocks.clear();
+    outputGatedHistogram.clear();
     outputGatedSum = 0.0;
     outputGatedCount.store (0, relaxed);
     inputGatedBlocks.clear();
+    inputGatedHistogram.clear();
     inputGatedSum = 0.0;
     inputGatedCount.store (0, relaxed);
     outputIntegrated.store (MeterMath::levelFloorDb, relaxed);
@@ -203,6 +205,7 @@ void MeterEngine::clearShortTermHistory() noexcept
 {
     const std::lock_guard<std::mutex> lock (lraMutex);
     shortTermHistory.clear();
+    shortTermHistogram.clear();
 }
 
 void MeterEngine::clearFilterStates() noexcept

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <emmintrin.h>
 
 /** Conversions and the atomic maximum shared by the meter engine's parts. */
 namespace MeterMath

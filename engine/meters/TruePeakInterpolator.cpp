@@ -1,11 +1,13 @@
 #include "engine/meters/TruePeakInterpolator.h"
 
-#include "engine/dsp/CpuFeatures.h"
 #include "engine/meters/MeterMath.h"
 
 #include <algorithm>
 #include <cmath>
+
+#if T48_VECTOR_KERNELS
 #include <immintrin.h>
+#endif
 
 namespace
 {
@@ -35,6 +37,46 @@ constexpr int numFolded = numTaps / 2;
 constexpr int numPairs = TruePeakInterpolator::numPhases / 2; // phase pairs (p, 16 - p), p = 1 ... 8
 static_assert (numPairs == 8, "the kernels hold eight phase pairs in registers");
 
+/** The largest magnitude over phases 1 ... 15 of numSamples new inputs; work holds numTaps - 1
+    older inputs before them. Phase 16 - p is phase p mirrored in time, so with
+    u_k = x[n - k] + x[n - 23 + k] and v_k = x[n - k] - x[n - 23 + k] the pair's outputs are
+    (S +- D) with S = sum_k sums_k u_k and D = sum_k differences_k v_k over twelve taps, and the
+    larger of their magnitudes is |S| + |D|: half the multiplications of the direct form. The
+    running maximum keeps its value when a magnitude is NaN, as max does. */
+double peakPlain (const double* sums, const double* differences, const double* work, int numSamples) noexcept
+{
+    double peak = 0.0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double* newest = work + i + numTaps - 1;
+        const double* oldest = work + i;
+        double s[numPairs] = {}, d[numPairs] = {};
+
+        for (int k = 0; k < numFolded; ++k)
+        {
+            const double u = newest[-k] + oldest[k];
+            const double v = newest[-k] - oldest[k];
+
+            for (int p = 0; p < numPairs; ++p)
+            {
+                s[p] = s[p] + sums[k * numPairs + p] * u;
+                d[p] = d[p] + differences[k * numPairs + p] * v;
+            }
+        }
+
+        for (int p = 0; p < numPairs; ++p)
+        {
+            const double magnitude = std::abs (s[p]) + std::abs (d[p]);
+            peak = magnitude > peak ? magnitude : peak;
+        }
+    }
+
+    return peak;
+}
+
+#if T48_VECTOR_KERNELS
+
 /** |s| + |d| per lane. The running maxima take it as the first operand of max, which returns
     the second when either is NaN, so a NaN sample cannot stick in them. */
 __attribute__ ((target ("avx2,fma"))) inline __m256d magnitude (__m256d s, __m256d d) noexcept
@@ -43,13 +85,8 @@ __attribute__ ((target ("avx2,fma"))) inline __m256d magnitude (__m256d s, __m25
     return _mm256_add_pd (_mm256_andnot_pd (signMask, s), _mm256_andnot_pd (signMask, d));
 }
 
-/** The largest magnitude over phases 1 ... 15 of numSamples new inputs; work holds numTaps - 1
-    older inputs before them. Phase 16 - p is phase p mirrored in time, so with
-    u_k = x[n - k] + x[n - 23 + k] and v_k = x[n - k] - x[n - 23 + k] the pair's outputs are
-    (S +- D) with S = sum_k sums_k u_k and D = sum_k differences_k v_k over twelve taps, and the
-    larger of their magnitudes is |S| + |D|: half the multiplications of the direct form. The
-    kernels vectorise across the eight pairs; the AVX2 one takes two inputs per pass so that each
-    coefficient load serves two outputs. */
+/** peakPlain vectorised across the eight pairs, with fused sums; it takes two inputs per pass
+    so that each coefficient load serves two outputs. */
 __attribute__ ((target ("avx2,fma"))) double peakAvx2 (const double* sums, const double* differences,
                                                        const double* work, int numSamples) noexcept
 {
@@ -113,78 +150,7 @@ __attribute__ ((target ("avx2,fma"))) double peakAvx2 (const double* sums, const
     return std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
 }
 
-/** magnitude() on eight lanes. */
-__attribute__ ((target ("avx512f"))) inline __m512d magnitude512 (__m512d s, __m512d d) noexcept
-{
-    return _mm512_add_pd (_mm512_abs_pd (s), _mm512_abs_pd (d));
-}
-
-/** The second operand where either is NaN, as _mm256_max_pd. All lanes through the masked form,
-    whose plain one leaves a lane undefined that the compiler then warns about. */
-__attribute__ ((target ("avx512f"))) inline __m512d max512 (__m512d a, __m512d b) noexcept
-{
-    return _mm512_mask_max_pd (b, (__mmask8) 0xff, a, b);
-}
-
-/** The AVX2 kernel's sums, where AVX-512 is available: eight inputs side by side, one per lane,
-    and a register per phase pair for each of the two sums, so that the folded inputs u and v
-    are formed for eight outputs at once and every coefficient is a broadcast operand. Each
-    lane's sums are the AVX2 kernel's, term for term, so the peaks are the same to the bit. */
-__attribute__ ((target ("avx512f"))) double peakAvx512 (const double* sums, const double* differences,
-                                                        const double* work, int numSamples) noexcept
-{
-    constexpr int inputsPerPass = 8;
-    __m512d peak = _mm512_setzero_pd();
-
-    int i = 0;
-    for (; i + inputsPerPass <= numSamples; i += inputsPerPass)
-    {
-        const double* newest = work + i + numTaps - 1;
-        const double* oldest = work + i;
-        __m512d s[numPairs], d[numPairs];
-        for (int p = 0; p < numPairs; ++p)
-            s[p] = d[p] = _mm512_setzero_pd();
-
-        for (int k = 0; k < numFolded; ++k)
-        {
-            const __m512d x = _mm512_loadu_pd (newest - k), y = _mm512_loadu_pd (oldest + k);
-            const __m512d u = _mm512_add_pd (x, y), v = _mm512_sub_pd (x, y);
-
-            for (int p = 0; p < numPairs; ++p)
-            {
-                s[p] = _mm512_fmadd_pd (_mm512_set1_pd (sums[k * numPairs + p]), u, s[p]);
-                d[p] = _mm512_fmadd_pd (_mm512_set1_pd (differences[k * numPairs + p]), v, d[p]);
-            }
-        }
-
-        for (int p = 0; p < numPairs; ++p)
-            peak = max512 (magnitude512 (s[p], d[p]), peak);
-    }
-
-    for (; i < numSamples; ++i)
-    {
-        const double* newest = work + i + numTaps - 1;
-        const double* oldest = work + i;
-        __m512d s = _mm512_setzero_pd(), d = _mm512_setzero_pd();
-        for (int k = 0; k < numFolded; ++k)
-        {
-            s = _mm512_fmadd_pd (_mm512_loadu_pd (sums + k * numPairs),
-                                 _mm512_set1_pd (newest[-k] + oldest[k]), s);
-            d = _mm512_fmadd_pd (_mm512_loadu_pd (differences + k * numPairs),
-                                 _mm512_set1_pd (newest[-k] - oldest[k]), d);
-        }
-        peak = max512 (magnitude512 (s, d), peak);
-    }
-
-    alignas (64) double lanes[8];
-    _mm512_store_pd (lanes, peak);
-    double largest = lanes[0];
-    for (int j = 1; j < 8; ++j)
-        largest = std::max (largest, lanes[j]);
-    return largest;
-}
-
-/** The same on SSE2, which every x86-64 processor has. */
+/** peakPlain on SSE2, two pairs per register: the same sums, so the same bits. */
 double peakSse2 (const double* sums, const double* differences, const double* work, int numSamples) noexcept
 {
     const __m128d signMask = _mm_set1_pd (-0.0);
@@ -223,11 +189,25 @@ double peakSse2 (const double* sums, const double* differences, const double* wo
     _mm_store_pd (lanes, m);
     return std::max (lanes[0], lanes[1]);
 }
+#endif
+
+using Kernel = double (*) (const double*, const double*, const double*, int) noexcept;
+
+Kernel kernelFor (KernelDispatch::InstructionSet set) noexcept
+{
+#if T48_VECTOR_KERNELS
+    if (set >= KernelDispatch::InstructionSet::avx2)
+        return peakAvx2;
+    if (set >= KernelDispatch::InstructionSet::sse2)
+        return peakSse2;
+#endif
+    (void) set;
+    return peakPlain;
+}
 } // namespace
 
-TruePeakInterpolator::TruePeakInterpolator (Kernel kernel)
-    : useAvx512 (kernel == Kernel::fastest && CpuFeatures::hasAvx512f())
-    , useAvx2 (kernel != Kernel::portable && !useAvx512 && CpuFeatures::hasAvx2() && CpuFeatures::hasFma())
+TruePeakInterpolator::TruePeakInterpolator (KernelDispatch::InstructionSet set)
+    : instructionSet (set)
     , sums ((size_t) (numFolded * numPairs))
     , differences ((size_t) (numFolded * numPairs))
 {
@@ -296,9 +276,8 @@ double TruePeakInterpolator::processChannel (int channel, const double* samples,
         std::copy (channelHistory, channelHistory + historyLength, work.begin());
         std::copy (samples + start, samples + start + count, work.begin() + historyLength);
 
-        peak = std::max (peak, (useAvx512 ? peakAvx512
-                                : useAvx2 ? peakAvx2
-                                          : peakSse2) (sums.data(), differences.data(), work.data(), count));
+        peak =
+            std::max (peak, kernelFor (instructionSet) (sums.data(), differences.data(), work.data(), count));
 
         std::copy (work.begin() + count, work.begin() + count + historyLength, channelHistory);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/KernelDispatch.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <vector>
@@ -15,16 +17,9 @@ public:
     static constexpr int numPhases = 16;
     static constexpr int tapsPerPhase = 24;
 
-    /** The AVX-512 or AVX2 kernel where the processor has it, or the SSE2 one every x86-64
-        processor has; avx2 keeps to AVX2 even where AVX-512 is available, to compare them. */
-    enum class Kernel
-    {
-        fastest,
-        portable,
-        avx2
-    };
-
-    explicit TruePeakInterpolator (Kernel kernel = Kernel::fastest);
+    /** The kernel of the widest variant at or below the set: plain, SSE2, or AVX2 with FMA,
+        whose fused sums may differ from the others' in the last bits. */
+    explicit TruePeakInterpolator (KernelDispatch::InstructionSet set = KernelDispatch::widest());
 
     /** Sizes the histories and the work buffer; the only allocation. */
     void prepare (int numChannels, int maxBlockSize);
@@ -47,8 +42,7 @@ public:
 private:
     static constexpr int historyLength = tapsPerPhase - 1;
 
-    bool useAvx512 = false;
-    bool useAvx2 = false;
+    KernelDispatch::InstructionSet instructionSet;
     // Per folded tap k (0 ... 11) and phase pair p (1 ... 8), pair-major: half the sum and half
     // the difference of phase p's taps k and 23 - k.
     std::vector<double> sums;

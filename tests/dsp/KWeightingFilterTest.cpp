@@ -141,12 +141,24 @@ TEST (KWeightingFilter, ResetAndRedesignForgetTheStateButKeepTheFilter)
     }
 }
 
-TEST (KWeightingFilter, UndesignedFilterOutputsZeros)
+TEST (KWeightingFilter, UndesignedFilterOutputsZerosAsDoesOneAskedForARateBelowItsLowest)
 {
-    KWeightingFilter filter;
+    // Below 8 kHz the high shelf at 1682 Hz comes too near the Nyquist frequency to be placed;
+    // at 100 Hz the bilinear transform once gave a filter that grew without bound.
+    for (double rate : { 0.0, 100.0, 3000.0, KWeightingFilter::lowestSampleRate - 1.0, std::nan ("") })
+    {
+        SCOPED_TRACE (rate);
+        KWeightingFilter filter;
+        if (rate != 0.0)
+            designKWeighting (filter, rate);
 
-    for (double x : { 1.0, -0.5, 0.25 })
-        EXPECT_EQ (filter.processKWeighting (x), 0.0);
+        for (double x : { 1.0, -0.5, 0.25 })
+            EXPECT_EQ (filter.processKWeighting (x), 0.0);
+    }
+
+    KWeightingFilter lowest;
+    designKWeighting (lowest, KWeightingFilter::lowestSampleRate);
+    EXPECT_NE (lowest.processKWeighting (1.0), 0.0);
 }
 
 TEST (KWeightingFilter, ProcessingAllocatesNothing)

@@ -4,6 +4,8 @@
 #include "tests/dsp/SineFit.h"
 #include "tests/support/AllocationCounter.h"
 
+#include "tests/support/InstructionSetNames.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -373,14 +375,16 @@ TEST (Oversampler, DownsamplingRejectsWhatLiesAboveTheBaseNyquist)
     }
 }
 
-TEST (Oversampler, MatchesThePlainCascadeBitForBitOnEveryInstructionSet)
+class OversamplerKernel : public ::testing::TestWithParam<KernelDispatch::InstructionSet>
 {
-    using Set = OversamplingStage::InstructionSet;
-    std::vector<Set> sets{ Set::sse2 };
+};
 
-    for (const auto wider : { Set::avx, Set::avx512 })
-        if ((int) OversamplingStage::widestInstructionSet() >= (int) wider)
-            sets.push_back (wider);
+TEST_P (OversamplerKernel, MatchesThePlainCascadeBitForBit)
+{
+    const auto set = GetParam();
+    if (!KernelDispatch::isAvailable (set))
+        GTEST_SKIP() << KernelDispatch::nameOf (set)
+                     << " is not available in this build or on this processor";
 
     // Uneven block sizes, including single samples and the prepared maximum, so that every
     // way a block can start and end relative to the filters' internal work is covered.
@@ -411,21 +415,24 @@ TEST (Oversampler, MatchesThePlainCascadeBitForBitOnEveryInstructionSet)
             }
         }
 
-        for (auto set : sets)
-        {
-            SCOPED_TRACE (set == Set::avx ? "avx" : "sse2");
-            Oversampler os;
+        Oversampler os;
 
-            for (auto* stage : { &os.stage1, &os.stage2, &os.stage3 })
-                stage->setInstructionSet (set);
+        for (auto* stage : { &os.stage1, &os.stage2, &os.stage3 })
+            stage->setInstructionSet (set);
 
-            os.prepare (48000.0, 512, numChannels);
-            const auto run = runBlocks (os, input, blockSizes);
-            expectIdentical (run.up8x, expected.up8x, "8x");
-            expectIdentical (run.output, expected.output, "output");
-        }
+        os.prepare (48000.0, 512, numChannels);
+        const auto run = runBlocks (os, input, blockSizes);
+        expectIdentical (run.up8x, expected.up8x, "8x");
+        expectIdentical (run.output, expected.output, "output");
     }
 }
+
+// The test's own cascade is the reference; the plain kernels are checked against it as well.
+INSTANTIATE_TEST_SUITE_P (InstructionSets, OversamplerKernel,
+                          ::testing::Values (KernelDispatch::InstructionSet::plain,
+                                             KernelDispatch::InstructionSet::sse2,
+                                             KernelDispatch::InstructionSet::avx),
+                          instructionSetName);
 
 TEST (Oversampler, AllocatesNothingAfterPrepare)
 {

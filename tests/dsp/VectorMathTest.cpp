@@ -1,5 +1,7 @@
 #include "engine/dsp/VectorMath.h"
 
+#include "tests/support/InstructionSetNames.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,15 +10,7 @@
 
 namespace
 {
-std::vector<VectorMath::InstructionSet> availableSets()
-{
-    using Set = VectorMath::InstructionSet;
-    std::vector<Set> sets{ Set::sse2 };
-    for (const auto wider : { Set::avx2, Set::avx512 })
-        if ((int) VectorMath::widestInstructionSet() >= (int) wider)
-            sets.push_back (wider);
-    return sets;
-}
+using Set = VectorMath::InstructionSet;
 
 /** Log-spaced from first to last, with every neighbour of each point a few ulps away too, so
     that exponent and mantissa boundaries are crossed densely. */
@@ -76,7 +70,8 @@ TEST (VectorMath, Log10IsWithinAFewUlpsOfTheStandardLibraryOverEveryLevel)
              { std::ldexp (1.0, e), std::ldexp (std::sqrt (2.0), e), std::pow (10.0, e / 3.0) })
             levels.insert (levels.end(), { std::nextafter (x, 0.0), x, std::nextafter (x, 2.0 * x) });
 
-    for (const auto set : availableSets())
+    // The plain path; every vector path gives its bits (VectorMathKernel below).
+    for (const auto set : { Set::plain })
     {
         const auto worst = worstRelativeError (
             levels, [set] (const double* x, double* y, int n) { VectorMath::log10 (x, y, n, set); },
@@ -101,7 +96,7 @@ TEST (VectorMath, Exp10IsWithinAFewUlpsOfTheStandardLibraryOverEveryReduction)
     for (int k = -200; k <= 200; ++k)
         exponents.push_back (k * 1e-17);
 
-    for (const auto set : availableSets())
+    for (const auto set : { Set::plain })
     {
         const auto worst = worstRelativeError (
             exponents, [set] (const double* x, double* y, int n) { VectorMath::exp10 (x, y, n, set); },
@@ -121,8 +116,16 @@ TEST (VectorMath, Exp10IsWithinAFewUlpsOfTheStandardLibraryOverEveryReduction)
     EXPECT_NEAR (clamped[1] / 1e300, 1.0, 1e-14);
 }
 
-TEST (VectorMath, EveryInstructionSetAndEveryCountGivesTheSameBits)
+class VectorMathKernel : public ::testing::TestWithParam<Set>
 {
+};
+
+TEST_P (VectorMathKernel, GivesThePlainPathsBitsAtEveryCountAndPosition)
+{
+    if (!KernelDispatch::isAvailable (GetParam()))
+        GTEST_SKIP() << KernelDispatch::nameOf (GetParam())
+                     << " is not available in this build or on this processor";
+
     // The plug-in's output must not depend on the processor it runs on, nor on where a value
     // falls within a vector or at the end of an array.
     std::mt19937 random (3);
@@ -135,27 +138,37 @@ TEST (VectorMath, EveryInstructionSetAndEveryCountGivesTheSameBits)
     }
 
     std::vector<double> logs (x.size()), gains (x.size());
-    VectorMath::log10 (x.data(), logs.data(), (int) x.size(), VectorMath::InstructionSet::sse2);
-    VectorMath::exp10 (reduction.data(), gains.data(), (int) x.size(), VectorMath::InstructionSet::sse2);
+    VectorMath::log10 (x.data(), logs.data(), (int) x.size(), Set::plain);
+    VectorMath::exp10 (reduction.data(), gains.data(), (int) x.size(), Set::plain);
+    const auto set = GetParam();
 
-    for (const auto set : availableSets())
+    for (const int count : { 1, 2, 3, 4, 5, 7, 9, 1003 })
     {
-        for (const int count : { 1, 2, 3, 4, 5, 7, 9, 1003 })
+        for (int start = 0; start + count <= (int) x.size(); start += std::max (count, 97))
         {
-            for (int start = 0; start + count <= (int) x.size(); start += std::max (count, 97))
-            {
-                std::vector<double> y (x.begin() + start, x.begin() + start + count);
-                VectorMath::log10 (y.data(), y.data(), count, set);
-                for (int i = 0; i < count; ++i)
-                    ASSERT_EQ (y[(size_t) i], logs[(size_t) (start + i)])
-                        << "count " << count << " at " << start + i;
+            std::vector<double> y (x.begin() + start, x.begin() + start + count);
+            VectorMath::log10 (y.data(), y.data(), count, set);
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ (y[(size_t) i], logs[(size_t) (start + i)])
+                    << "count " << count << " at " << start + i;
 
-                std::vector<double> g (reduction.begin() + start, reduction.begin() + start + count);
-                VectorMath::exp10 (g.data(), g.data(), count, set);
-                for (int i = 0; i < count; ++i)
-                    ASSERT_EQ (g[(size_t) i], gains[(size_t) (start + i)])
-                        << "count " << count << " at " << start + i;
-            }
+            std::vector<double> g (reduction.begin() + start, reduction.begin() + start + count);
+            VectorMath::exp10 (g.data(), g.data(), count, set);
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ (g[(size_t) i], gains[(size_t) (start + i)])
+                    << "count " << count << " at " << start + i;
+
+            // Signs, a NaN anywhere in the array, and the largest value at either end.
+            std::vector<double> signed_ (x.begin() + start, x.begin() + start + count);
+            for (int i = 0; i < count; i += 2)
+                signed_[(size_t) i] = -signed_[(size_t) i];
+            signed_[(size_t) (start % count)] = std::nan ("");
+            ASSERT_EQ (VectorMath::largestMagnitude (signed_.data(), count, set),
+                       VectorMath::largestMagnitude (signed_.data(), count, Set::plain))
+                << "count " << count << " at " << start;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (InstructionSets, VectorMathKernel, ::testing::Values (Set::sse2, Set::avx2),
+                          instructionSetName);

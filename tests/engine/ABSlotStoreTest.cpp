@@ -1,4 +1,5 @@
 #include "StateBlobHelpers.h"
+#include "engine/StateSanitiser.h"
 #include "shared/Identifiers.h"
 #include "tests/engine/PluginProcessorInspector.h"
 #include "tests/support/MessageLoop.h"
@@ -40,7 +41,11 @@ protected:
 TEST_F (ABSlotStoreTest, FreshInstanceStartsOnAWithBothSlotsAtTheDefaults)
 {
     EXPECT_TRUE (slots.isCurrentSlotA());
-    EXPECT_TRUE (slots.getSlotA().isEquivalentTo (processor.valueTreeState.copyState()));
+    // The Default preset that construction loads holds no slots: they keep the parameters
+    // they were made with, which are the Default's, and none of its EXTRA entries.
+    auto live = processor.valueTreeState.copyState();
+    StateSanitiser::removeChildrenOfType (live, juce::Identifier (ProductStrings::extraTag));
+    EXPECT_TRUE (slots.getSlotA().isEquivalentTo (live));
     EXPECT_TRUE (slots.getSlotB().isEquivalentTo (slots.getSlotA()));
 
     slots.selectSlotB();

@@ -1,6 +1,7 @@
 #include "StateBlobHelpers.h"
 #include "shared/Identifiers.h"
 #include "tests/engine/PluginProcessorInspector.h"
+#include "tests/support/ScopedWrapperType.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,8 @@ TEST (SavedState, UnreadableBytesLeaveTheStateAsItWas)
 
 TEST (SavedState, ExtraEntriesAreFoundIgnoringCaseAndMissingOnesReadMinusOne)
 {
+    // Built as under AAX, the state has no EXTRA entry: no Default preset is loaded.
+    const ScopedWrapperType aax (juce::AudioProcessor::wrapperType_AAX);
     PluginProcessor processor;
     EXPECT_FALSE (processor.hasExtraEntries());
     EXPECT_EQ (processor.getExtraValue (ExtraKeys::presetName).toString(), "-1");

@@ -1,5 +1,7 @@
 #include "HostProcess.h"
 
+#include "engine/dsp/KWeightingFilter.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -60,6 +62,11 @@ TEST (HostileInputTest, EachFailsWithItsStatusAndOneTrueLineAndLeavesNothingBehi
     HostProcess::writeRawWav (host.file ("mask-for-eight.wav"), { 1, 6, 16, 0x63f }, 6 * 2 * 480);
     HostProcess::writeRawWav (host.file ("five.wav"), { 1, 5, 16 }, 5 * 2 * 480);
     {
+        juce::AudioBuffer<float> silence (2, 480);
+        silence.clear();
+        HostProcess::writeWav (host.file ("slow.wav"), silence, 4000.0, 16); // below the meters' rates
+    }
+    {
         juce::AudioBuffer<float> audio (2, 48000);
         audio.clear();
         juce::MemoryBlock aiff;
@@ -84,6 +91,8 @@ TEST (HostileInputTest, EachFailsWithItsStatusAndOneTrueLineAndLeavesNothingBehi
     host.file ("cut.bin").replaceWithData (state.getData(), state.getSize() / 2);
     host.file ("foreign.bin").replaceWithText ("{\"another plug-in\": \"its own state\"}");
 
+    const auto lowestRate = KWeightingFilter::lowestSampleRate;
+    HostProcess::writeWav (host.file ("slow.wav"), juce::AudioBuffer<float> (2, 480), lowestRate / 2, 16);
     host.file ("a-file").replaceWithText ("not a folder");
     HostProcess::writeWav (host.file ("stereo.wav"), juce::AudioBuffer<float> (2, 4800), 48000.0, 16);
 
@@ -111,7 +120,12 @@ TEST (HostileInputTest, EachFailsWithItsStatusAndOneTrueLineAndLeavesNothingBehi
         { { vst3[0], vst3[1], path ("six-point-oh.wav") }, 1, { "unsupported channel layout" } },
         { { path ("mask-for-eight.wav") }, 1, { "channel mask names 8 speakers", "for 6 channels" } },
         { { path ("five.wav") }, 1, { "unsupported channel count", "5 channels" } },
+        { { path ("slow.wav") },
+          1,
+          { "sample rate " + juce::String (lowestRate / 2, 0) + " Hz is below the " +
+            juce::String (lowestRate, 0) + " Hz" } },
         { { vst3[0], vst3[1], path ("five.wav") }, 1, { "unsupported channel count" } },
+        { { path ("slow.wav") }, 1, { "sample rate 4000 Hz is below the 8000 Hz the meters measure from" } },
         // Parameter values
         { { "--set", "Ceiling=abc" }, 2, { "Ceiling=abc: Ceiling takes a number from -24.0 dB to 0.0 dB" } },
         { { "--set", "Ceiling=" }, 2, { "Ceiling takes a number from -24.0 dB to 0.0 dB" } },

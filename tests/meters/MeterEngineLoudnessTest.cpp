@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace MeterTestSignals;
@@ -199,20 +200,85 @@ TEST_F (MeterEngineLoudness, InterpolatedPercentileInterpolatesBetweenNeighbours
     EXPECT_DOUBLE_EQ (MeterEngine::interpolatedPercentile ({ 5.0 }, 0.3), 5.0);
 }
 
-TEST_F (MeterEngineLoudness, IntegratedValueStopsChangingAfter36000GatedBlocks)
+// Past the exact lists' caps (an hour of gating blocks, ten hours of range values) the meter
+// goes on from histograms of 0.01 LU: the readouts must stay those of the whole list.
+TEST_F (MeterEngineLoudness, IntegratedAndRangeFollowTheProgrammePastTheirListsCaps)
 {
     prepare (juce::AudioChannelSet::stereo());
-    for (int i = 0; i < MeterEngine::maxHistory + 3; ++i)
-        meters.processLoudnessBlock (0.01);
-    EXPECT_EQ (meters.outputGatedCount.load(), MeterEngine::maxHistory);
-    const float settled = meters.outputIntegrated.load();
-    EXPECT_NEAR (settled, -20.691, 1e-4);
 
-    for (int i = 0; i < 100; ++i)
-        meters.processLoudnessBlock (1.0);
-    EXPECT_EQ (meters.outputIntegrated.load(), settled);
-    EXPECT_EQ (meters.outputGatedCount.load(), MeterEngine::maxHistory);
-    EXPECT_GT (meters.outputMomentary.load(), -1.0f); // the momentary value still follows
+    // Ten hours of range values already, spread over -31 ... -19 LUFS, with a few below the
+    // absolute gate; then over an hour of blocks alternating between -12 and -9 LUFS.
+    std::vector<double> history;
+    for (int i = 0; i < MeterEngine::maxHistory; ++i)
+        history.push_back (i % 97 == 0 ? -80.0 : -31.0 + 0.01 * (double) ((i * 37) % 1201));
+    meters.shortTermHistory = history;
+
+    std::vector<double> gated; // every gating block, as BS.1770 takes them: the momentary mean squares
+    std::vector<double> ring;
+    const auto meanSquareOf = [] (double lufs) { return std::pow (10.0, (lufs + 0.691) / 10.0); };
+
+    for (int b = 0; b < MeterEngine::maxHistory + 6000; ++b)
+    {
+        const double meanSquare = meanSquareOf ((b / 50) % 2 == 0 ? -12.0 : -9.0);
+        meters.processLoudnessBlock (meanSquare);
+
+        ring.push_back (meanSquare);
+        if (ring.size() >= 4)
+            gated.push_back ((ring[ring.size() - 1] + ring[ring.size() - 2] + ring[ring.size() - 3] +
+                              ring[ring.size() - 4]) /
+                             4.0);
+        if (b % 10 == 9 && ring.size() >= 30)
+        {
+            double sum = 0.0;
+            for (size_t k = ring.size() - 30; k < ring.size(); ++k)
+                sum += ring[k];
+            history.push_back (10.0 * std::log10 (sum / 30.0) - 0.691);
+        }
+    }
+    ASSERT_TRUE (meters.shortTermHistory.empty() && meters.outputGatedBlocks.empty())
+        << "both lists have moved into their histograms";
+
+    // The whole lists' figures, computed plainly.
+    double sum = 0.0;
+    for (const double g : gated)
+        sum += g;
+    const double threshold = sum / (double) gated.size() * std::pow (10.0, -1.0);
+    double gatedSum = 0.0;
+    int gatedCount = 0;
+    for (const double g : gated)
+        if (g >= threshold)
+        {
+            gatedSum += g;
+            ++gatedCount;
+        }
+    EXPECT_NEAR (meters.outputIntegrated.load(), 10.0 * std::log10 (gatedSum / gatedCount) - 0.691, 0.01);
+
+    std::vector<double> kept;
+    double total = 0.0;
+    for (const double v : history)
+        if (v > -70.0)
+        {
+            kept.push_back (v);
+            total += v;
+        }
+    std::vector<double> relative;
+    for (const double v : kept)
+        if (v >= total / (double) kept.size() - 20.0)
+            relative.push_back (v);
+    std::sort (relative.begin(), relative.end());
+    const double range = MeterEngine::interpolatedPercentile (relative, 0.95) -
+                         MeterEngine::interpolatedPercentile (relative, 0.10);
+    EXPECT_GT (range, 15.0);
+    EXPECT_NEAR (meters.loudnessRangeLu.load(), range, 0.01);
+
+    // A reset empties the histograms as it does the lists.
+    meters.resetIntegratedLoudness (false);
+    meters.resetLoudnessRange();
+    meters.processOutputLoudness (juce::AudioBuffer<double> (2, 0), 0);
+    EXPECT_TRUE (meters.outputGatedHistogram.isEmpty());
+    EXPECT_TRUE (meters.shortTermHistogram.isEmpty());
+    EXPECT_EQ (meters.outputIntegrated.load(), -140.0f);
+    EXPECT_EQ (meters.loudnessRangeLu.load(), 0.0f);
 }
 
 //==================================================================================================
@@ -281,7 +347,6 @@ TEST_F (MeterEngineLoudness, ResettingTheIntegratedValueRestartsItAndCancelsMatc
 {
     prepare (juce::AudioChannelSet::stereo());
     feed (tone (2, { 0, 1 }, -20.0, 10.0));
-    std::atomic<float> matchState{ 0.0f };
     meters.matchGainProcessed = -2.0f;
 
     meters.resetIntegratedLoudness (true);

@@ -412,8 +412,9 @@ TEST_F (MeterEnginePeaks, NoMeasurementAllocatesAfterPreparation)
         allocations += (int) counter.count();
     }
 
-    // A history at its cap: the once-a-second range pass sorts ten hours of values, and one hour
-    // of gating blocks stops the integrated history.
+    // A history at its cap: the once-a-second range pass sorts ten hours of values, and past
+    // one hour of gating blocks and ten hours of range values both histories move into their
+    // histograms.
     while ((int) meters.shortTermHistory.size() < MeterEngine::maxHistory)
         meters.shortTermHistory.push_back (-20.0 + (double) (meters.shortTermHistory.size() % 13));
     {
@@ -423,7 +424,8 @@ TEST_F (MeterEnginePeaks, NoMeasurementAllocatesAfterPreparation)
         allocations += (int) counter.count();
     }
     EXPECT_EQ (allocations, 0);
-    EXPECT_EQ ((int) meters.shortTermHistory.size(), MeterEngine::maxHistory);
-    EXPECT_EQ (meters.outputGatedCount.load(), MeterEngine::maxHistory);
+    EXPECT_FALSE (meters.shortTermHistogram.isEmpty());
+    EXPECT_FALSE (meters.outputGatedHistogram.isEmpty());
+    EXPECT_GT (meters.outputGatedCount.load(), MeterEngine::maxHistory);
     EXPECT_GT (meters.loudnessRangeLu.load(), 0.0f);
 }

@@ -152,6 +152,9 @@ TEST (MeterEngineReference, MomentaryShortTermAndIntegratedAgreeWithLibebur128)
         { "tone bursts", 48000.0, [] (double fs) { return toneBursts (fs); } },
         { "pink noise, level steps", 48000.0, [] (double fs) { return noiseWithLevelSteps (fs); } },
         { "pink noise, level steps, 44.1 kHz", 44100.0, [] (double fs) { return noiseWithLevelSteps (fs); } },
+        // The lowest rate the weighting is designed for, and a high one.
+        { "pink noise, level steps, 8 kHz", 8000.0, [] (double fs) { return noiseWithLevelSteps (fs); } },
+        { "tone bursts, 192 kHz", 192000.0, [] (double fs) { return toneBursts (fs); } },
         { "a minute of varied programme", 48000.0, [] (double fs) { return variedProgramme (fs); } },
     };
 
@@ -200,4 +203,57 @@ TEST (MeterEngineReference, MomentaryShortTermAndIntegratedAgreeWithLibebur128)
         EXPECT_NEAR (meters.outputIntegrated.load(), reference.integrated, 0.05);
         EXPECT_NEAR (meters.inputIntegrated.load(), reference.integrated, 0.05);
     }
+}
+
+TEST (MeterEngineReference, IntegratedAndRangeFollowAProgrammeLongerThanAnHourAsLibebur128Does)
+{
+    // 60 minutes of a tone whose loudness steps between three levels every few minutes, then
+    // 10 minutes 20 LU louder: the integrated value is the last ten minutes' (the quieter hour
+    // falls under the relative gate) and the loudness range spans the whole programme. Both
+    // gates of either meter keep every level here, so the two must agree although this meter
+    // takes the range's relative gate from the arithmetic mean.
+    // 16 kHz keeps the 70 minutes quick to measure; the meters work alike at every rate.
+    constexpr double fs = 16000.0;
+    constexpr int block = 1600;
+    const double hourLevels[] = { -29.3, -31.3, -27.8, -29.3, -33.0 }; // LUFS, 12 minutes each
+    const double finalLevel = -9.3;
+
+    // One period of a 1 kHz sine near 0 LUFS (mono: -3.01 dB of RMS, K-weighting about +0.69 dB,
+    // minus 0.691), tiled.
+    std::vector<double> period (16);
+    for (int i = 0; i < 16; ++i)
+        period[(size_t) i] = std::sqrt (2.0) * std::sin (2.0 * pi * i / 16.0);
+
+    MeterEngine meters;
+    meters.prepareMeters (fs, 8.0 * fs, layoutFor (juce::AudioChannelSet::mono()), block);
+    std::unique_ptr<ebur128_state, void (*) (ebur128_state*)> reference (
+        ebur128_init (1, (unsigned long) fs, EBUR128_MODE_I | EBUR128_MODE_LRA),
+        [] (ebur128_state* s) { ebur128_destroy (&s); });
+
+    juce::AudioBuffer<double> audio (1, block);
+    const int blocksPerMinute = (int) (60.0 * fs) / block;
+
+    for (int minute = 0; minute < 70; ++minute)
+    {
+        const double level = minute < 60 ? hourLevels[minute / 12] : finalLevel;
+        const double gain = gainOf (level);
+
+        for (int b = 0; b < blocksPerMinute; ++b)
+        {
+            for (int i = 0; i < block; ++i)
+                audio.setSample (0, i, gain * period[(size_t) (i % 16)]);
+
+            meters.processInputLoudness (audio, block);
+            meters.processOutputLoudness (audio, block);
+            ebur128_add_frames_double (reference.get(), audio.getReadPointer (0), (size_t) block);
+        }
+    }
+
+    double integrated = 0.0, range = 0.0;
+    ebur128_loudness_global (reference.get(), &integrated);
+    ebur128_loudness_range (reference.get(), &range);
+    EXPECT_NEAR (integrated, finalLevel, 0.1);
+    EXPECT_NEAR (meters.outputIntegrated.load(), integrated, 0.05);
+    EXPECT_NEAR (meters.inputIntegrated.load(), integrated, 0.05);
+    EXPECT_NEAR (meters.loudnessRangeLu.load(), range, 0.05);
 }

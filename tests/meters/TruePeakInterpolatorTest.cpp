@@ -3,6 +3,8 @@
 #include "IdealTruePeak.h"
 #include "MeterTestSignals.h"
 
+#include "tests/support/InstructionSetNames.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -185,47 +187,52 @@ TEST (TruePeakInterpolator, CarriesItsHistoryAcrossBlocksUntilReset)
     EXPECT_EQ (interpolator.processBlock (silent, 2, 64), 0.0);
 }
 
-// Machines without AVX2 run the portable kernel; it must find the same peaks.
-TEST (TruePeakInterpolator, PortableKernelFindsTheSamePeaks)
+using Set = KernelDispatch::InstructionSet;
+
+class TruePeakKernel : public ::testing::TestWithParam<Set>
+{
+protected:
+    void SetUp() override
+    {
+        if (!KernelDispatch::isAvailable (GetParam()))
+            GTEST_SKIP() << KernelDispatch::nameOf (GetParam())
+                         << " is not available in this build or on this processor";
+    }
+};
+
+// Every kernel finds the plain path's peaks: SSE2 with the same sums to the bit, AVX2 with
+// fused ones to rounding.
+TEST_P (TruePeakKernel, FindsThePlainPathsPeaks)
 {
     for (const auto& period : { clippedNoise (4, 0.5, 0.4), loudProgramme(), betweenSamplesImpulse() })
     {
-        TruePeakInterpolator fastest, portable (TruePeakInterpolator::Kernel::portable);
-        fastest.prepare (1, 512);
-        portable.prepare (1, 512);
+        TruePeakInterpolator plain (Set::plain), vector (GetParam());
+        plain.prepare (1, 512);
+        vector.prepare (1, 512);
         for (int start = 0; start < periodLength; start += 512)
         {
-            const int n = start == 0 ? 511 : 512; // odd blocks take the single-sample path too
-            const double a = fastest.processChannel (0, period.data() + start, n);
-            const double b = portable.processChannel (0, period.data() + start, n);
-            EXPECT_NEAR (a, b, 1e-12 * a);
+            const int n = start == 0 ? 509 : 512; // odd blocks, not a multiple of any pass
+            const double a = plain.processChannel (0, period.data() + start, n);
+            const double b = vector.processChannel (0, period.data() + start, n);
+            if (GetParam() == Set::sse2)
+                EXPECT_EQ (a, b);
+            else
+                EXPECT_NEAR (a, b, 1e-12 * a);
         }
     }
 }
 
-// The AVX-512 kernel computes the AVX2 kernel's sums with more lanes: the same peaks exactly.
-TEST (TruePeakInterpolator, WidestKernelFindsTheAvx2KernelsPeaksBitForBit)
-{
-    for (const auto& period : { clippedNoise (4, 0.5, 0.4), loudProgramme(), betweenSamplesImpulse() })
-    {
-        TruePeakInterpolator fastest, avx2 (TruePeakInterpolator::Kernel::avx2);
-        fastest.prepare (1, 512);
-        avx2.prepare (1, 512);
-        for (int start = 0; start < periodLength; start += 512)
-        {
-            const int n = start == 0 ? 509 : 512; // blocks not a multiple of four passes
-            EXPECT_EQ (fastest.processChannel (0, period.data() + start, n),
-                       avx2.processChannel (0, period.data() + start, n));
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P (InstructionSets, TruePeakKernel, ::testing::Values (Set::sse2, Set::avx2),
+                          instructionSetName);
 
 // A NaN in the output must not wipe out the peak found before it in the same block.
 TEST (TruePeakInterpolator, ANanSampleDoesNotWipeOutThePeakFoundBeforeIt)
 {
-    for (const auto kernel : { TruePeakInterpolator::Kernel::fastest, TruePeakInterpolator::Kernel::portable,
-                               TruePeakInterpolator::Kernel::avx2 })
+    for (const auto kernel : { Set::plain, Set::sse2, Set::avx2 })
     {
+        if (!KernelDispatch::isAvailable (kernel))
+            continue;
+
         auto signal = sinePeriod (1024, 0.5, pi / 4);
         signal[612] = std::nan ("");
         std::fill (signal.begin() + 613, signal.end(), 0.0);

@@ -117,5 +117,15 @@ TEST (PlatformShellFiles, ExistenceFolderAndHiddenTests)
     EXPECT_FALSE (PlatformShell::isHidden (root.getChildFile ("plain.T48Preset")));
     EXPECT_FALSE (PlatformShell::isHidden (root.getChildFile ("folder")));
 
+    // Read-only by its bits, also for root (CI), whose access() check says "writable".
+    const auto locked = root.getChildFile ("locked.T48Preset");
+    locked.replaceWithText ("x");
+    locked.setReadOnly (true);
+    EXPECT_TRUE (PlatformShell::isReadOnly (locked));
+    EXPECT_FALSE (PlatformShell::isReadOnly (root.getChildFile ("plain.T48Preset")));
+    EXPECT_FALSE (PlatformShell::isReadOnly (root.getChildFile ("missing")));
+    EXPECT_FALSE (PlatformShell::isReadOnly (root.getChildFile ("folder")));
+    locked.setReadOnly (false);
+
     root.deleteRecursively();
 }

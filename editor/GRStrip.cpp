@@ -1,0 +1,400 @@
+#include "editor/GRStrip.h"
+
+#include "editor/EditorTexts.h"
+#include "editor/ReadoutFormat.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float plotLeft = 30.0f;
+constexpr float plotTop = 25.0f;
+constexpr int lastColumn = GRStrip::historySize - 1;
+
+void fillDashedLine (juce::Graphics& g, juce::Line<float> line)
+{
+    static constexpr float dashes[] = { 3.0f, 5.0f };
+    juce::Path path, dashed;
+    path.startNewSubPath (line.getStart());
+    path.lineTo (line.getEnd());
+    juce::PathStrokeType (1.0f).createDashedStroke (dashed, path, dashes, 2);
+    g.fillPath (dashed);
+}
+} // namespace
+
+GRStrip::GRStrip (PhosphorTheme* themeToUse)
+    : theme (themeToUse)
+{
+    markers.reserve (maxMarkers);
+    theme->addListener (this);
+    startTimer (timerIntervalMs);
+}
+
+GRStrip::~GRStrip()
+{
+    stopTimer();
+    theme->removeListener (this);
+}
+
+//==================================================================================================
+
+int GRStrip::rangeIndexNearest (int db)
+{
+    auto best = 0;
+
+    for (int i = 1; i < (int) rangesDb.size(); ++i)
+        if (std::abs (db - rangesDb[(size_t) i]) < std::abs (db - rangesDb[(size_t) best]))
+            best = i;
+
+    return best;
+}
+
+void GRStrip::setRangeDb (int db)
+{
+    const auto index = rangeIndexNearest (db);
+
+    if (index == rangeIndex)
+        return;
+
+    rangeIndex = index;
+    repaint();
+}
+
+float GRStrip::columnX (int column) const
+{
+    return (float) column * (plotRight() - plotLeft) / (float) lastColumn + plotLeft;
+}
+
+float GRStrip::valueY (float db) const
+{
+    const auto range = (float) std::abs (getRangeDb());
+    return juce::jlimit (0.0f, 1.0f, -db / range) * (plotBottom() - plotTop) + plotTop;
+}
+
+int GRStrip::columnAt (int x) const
+{
+    const auto right = plotRight();
+    const auto plotWidth = right - plotLeft;
+
+    // A strip too narrow for a plot has no columns to pick.
+    if ((float) x < plotLeft || (float) x > right || plotWidth <= 0.0f)
+        return -1;
+
+    const auto column = std::roundf (((float) x - plotLeft) / plotWidth * (float) lastColumn);
+    return juce::jlimit (0, lastColumn, (int) column);
+}
+
+juce::Rectangle<float> GRStrip::widerButtonBounds() const
+{
+    return { (float) getWidth() - 124.0f, 5.5f, 14.0f, 14.0f };
+}
+
+juce::Rectangle<float> GRStrip::narrowerButtonBounds() const
+{
+    return { (float) getWidth() - 74.0f, 5.5f, 14.0f, 14.0f };
+}
+
+int GRStrip::buttonAt (juce::Point<float> position) const
+{
+    if (widerButtonBounds().contains (position))
+        return 1;
+
+    return narrowerButtonBounds().contains (position) ? 2 : 0;
+}
+
+const GRStrip::GRSample& GRStrip::sampleInColumn (int column) const
+{
+    return sampleHistory[(nextSampleIndex + column) % historySize];
+}
+
+//==================================================================================================
+
+void GRStrip::timerCallback()
+{
+    sampleHistory[nextSampleIndex] = source ? source() : GRSample{};
+    nextSampleIndex = (nextSampleIndex + 1) % historySize;
+
+    for (auto& marker : markers)
+        ++marker.age;
+
+    markers.erase (std::remove_if (markers.begin(), markers.end(),
+                                   [] (const Marker& m) { return m.column - m.age < 0; }),
+                   markers.end());
+    repaint();
+}
+
+void GRStrip::themeChanged()
+{
+    repaint();
+}
+
+void GRStrip::stepRange (int step)
+{
+    rangeIndex += step;
+
+    if (onGRRangeChanged)
+        onGRRangeChanged (getRangeDb());
+
+    repaint();
+}
+
+void GRStrip::mouseDown (const juce::MouseEvent& e)
+{
+    const auto button = buttonAt (e.position);
+
+    if (button == 1)
+    {
+        if (rangeIndex < (int) rangesDb.size() - 1)
+            stepRange (1);
+        return;
+    }
+
+    if (button == 2)
+    {
+        if (rangeIndex > 0)
+            stepRange (-1);
+        return;
+    }
+
+    const auto column = columnAt (e.getPosition().x);
+
+    if (column < 0)
+        return;
+
+    if ((int) markers.size() >= maxMarkers)
+        markers.erase (markers.begin());
+
+    markers.push_back ({ column, 0, sampleInColumn (column).deepestDb, e.getPosition().y });
+    repaint();
+}
+
+void GRStrip::mouseMove (const juce::MouseEvent& e)
+{
+    const auto button = buttonAt (e.position);
+
+    if (button != hoveredButton)
+    {
+        hoveredButton = button;
+        repaint();
+    }
+}
+
+void GRStrip::mouseEnter (const juce::MouseEvent&)
+{
+    if (onHoverText)
+        onHoverText (EditorTexts::GRStrip::hover);
+}
+
+void GRStrip::mouseExit (const juce::MouseEvent&)
+{
+    if (onHoverText)
+        onHoverText ({});
+
+    if (hoveredButton != 0)
+    {
+        hoveredButton = 0;
+        repaint();
+    }
+}
+
+//==================================================================================================
+
+void GRStrip::paint (juce::Graphics& g)
+{
+    const auto w = (float) getWidth();
+    const auto right = plotRight();
+    const auto bottom = plotBottom();
+
+    g.fillAll (theme->getBackgroundColour());
+
+    g.setColour (theme->colourAt (0.3f));
+    g.setFont (theme->fontOfSize (10.0f));
+    g.drawText (EditorTexts::GRStrip::title, juce::Rectangle<float> (plotLeft, 0.0f, 200.0f, plotTop),
+                juce::Justification::centredLeft);
+
+    g.setFont (theme->fontOfSize (9.0f));
+    g.drawText (EditorTexts::GRStrip::threeSecondsAgo,
+                juce::Rectangle<float> ((right - plotLeft) * 0.5f + 20.0f, 0.0f, 30.0f, plotTop),
+                juce::Justification::bottomRight);
+    g.drawText (EditorTexts::GRStrip::now, juce::Rectangle<float> (right - 30.0f, 0.0f, 30.0f, plotTop),
+                juce::Justification::bottomRight);
+
+    const auto lastIndex = (int) rangesDb.size() - 1;
+    paintButton (g, widerButtonBounds(), EditorTexts::GRStrip::widerRangeButton, 1, rangeIndex < lastIndex);
+    paintButton (g, narrowerButtonBounds(), EditorTexts::GRStrip::narrowerRangeButton, 2, rangeIndex > 0);
+
+    g.setColour (theme->colourAt (0.7f));
+    g.setFont (theme->fontOfSize (10.0f));
+    g.drawText (juce::String (getRangeDb()), juce::Rectangle<int> (juce::roundToInt (w - 106.0f), 6, 28, 14),
+                juce::Justification::centred);
+
+    paintGrid (g, right);
+    paintHistory (g, right);
+
+    g.setColour (theme->colourAt (0.3f));
+    fillDashedLine (g, { right, plotTop, right, bottom });
+
+    paintMarkers (g, bottom);
+}
+
+void GRStrip::paintButton (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text, int id,
+                           bool enabled)
+{
+    auto outline = 0.18f, lettering = 0.18f;
+
+    if (enabled)
+    {
+        const auto hovered = hoveredButton == id;
+        outline = hovered ? 0.7f : 0.18f;
+        lettering = hovered ? 0.7f : 0.3f;
+    }
+
+    g.setColour (theme->colourAt (outline));
+    g.drawRect (area, 1.0f);
+    g.setColour (theme->colourAt (lettering));
+    g.setFont (theme->fontOfSize (10.0f));
+    g.drawText (text, area.toNearestInt(), juce::Justification::centred);
+}
+
+void GRStrip::paintGrid (juce::Graphics& g, float right)
+{
+    const auto n = std::abs (getRangeDb());
+    const auto step = std::max (1, (n + 3) / 4);
+    const auto lines = n / step + 1;
+
+    for (int k = 0; k < lines; ++k)
+    {
+        const auto db = -k * step;
+        const auto y = valueY ((float) db);
+
+        g.setColour (theme->colourAt (db == 0 ? 0.3f : 0.18f));
+        fillDashedLine (g, { plotLeft, y, right, y });
+
+        g.setColour (theme->colourAt (0.4f));
+        g.setFont (theme->fontOfSize (9.0f));
+        g.drawText (juce::String (db), juce::Rectangle<float> (0.0f, y - 6.0f, 27.0f, 12.0f),
+                    juce::Justification::centredRight);
+    }
+}
+
+void GRStrip::paintHistory (juce::Graphics& g, float right)
+{
+    struct Tick
+    {
+        float x, top, end;
+    };
+    std::array<Tick, historySize> ticks;
+    size_t numTicks = 0;
+
+    juce::Path trace;
+    trace.preallocateSpace (3 * (historySize + 3));
+    trace.startNewSubPath (plotLeft, plotTop);
+
+    for (int i = 0; i < historySize; ++i)
+    {
+        const auto& sample = sampleInColumn (i);
+        const auto x = columnX (i);
+        const auto y = valueY (sample.currentDb);
+        trace.lineTo (x, y);
+
+        if (sample.currentDb > sample.deepestDb)
+            ticks[numTicks++] = { x, y, valueY (sample.deepestDb) };
+    }
+
+    trace.lineTo (right, plotTop);
+    trace.closeSubPath();
+    g.setColour (theme->colourAt (0.55f).withAlpha ((juce::uint8) 102));
+    g.fillPath (trace);
+
+    g.setColour (theme->colourAt (0.85f));
+
+    for (size_t i = 0; i < numTicks; ++i)
+        g.drawLine (ticks[i].x, ticks[i].top, ticks[i].x, ticks[i].end, 1.0f);
+}
+
+GRStrip::MarkerLabels GRStrip::layoutMarkerLabels() const
+{
+    const auto right = plotRight();
+    const auto bottom = plotBottom();
+    const auto font = theme->fontOfSize (10.0f);
+    MarkerLabels labels;
+
+    for (const auto& marker : markers)
+    {
+        const auto d = marker.column - marker.age;
+
+        if (d < 0 || d > lastColumn || labels.size == labels.items.size())
+            continue;
+
+        auto& label = labels.items[labels.size];
+        label.x = columnX (d);
+        label.text = ReadoutFormat::fixed (marker.valueDb, 1) + EditorTexts::GRStrip::markerUnit;
+
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font, label.text, 0.0f, 0.0f);
+        const auto width = glyphs.getBoundingBox (0, -1, true).getWidth() + 10.0f;
+        const auto height = font.getHeight() + 4.0f;
+
+        auto labelX = label.x - width * 0.5f;
+        labelX = labelX < plotLeft ? plotLeft : std::min (labelX, right - width);
+        auto labelY = (float) marker.clickY + 6.0f;
+        labelY = labelY < plotTop ? plotTop : std::min (labelY, bottom - height);
+        juce::Rectangle<float> box (labelX, labelY, width, height);
+
+        // Push the label below every label it overlaps; at the bottom it stays, overlapping.
+        const auto maxPasses = labels.size + 4;
+        auto hitBottom = false;
+
+        for (size_t pass = 0; pass < maxPasses && !hitBottom; ++pass)
+        {
+            auto moved = false;
+
+            for (size_t i = 0; i < labels.size && !hitBottom; ++i)
+            {
+                const auto& placed = labels.items[i].box;
+
+                if (!placed.intersects (box))
+                    continue;
+
+                box.setY (placed.getBottom() + 2.0f);
+                moved = true;
+
+                if (box.getBottom() > bottom)
+                {
+                    box.setY (bottom - height);
+                    hitBottom = true;
+                }
+            }
+
+            if (!moved)
+                break;
+        }
+
+        label.box = box;
+        ++labels.size;
+    }
+
+    return labels;
+}
+
+void GRStrip::paintMarkers (juce::Graphics& g, float bottom)
+{
+    const auto labels = layoutMarkerLabels();
+    g.setFont (theme->fontOfSize (10.0f));
+
+    for (size_t i = 0; i < labels.size; ++i)
+    {
+        const auto& label = labels.items[i];
+
+        g.setColour (theme->colourAt (0.7f).withAlpha ((juce::uint8) 178));
+        g.drawLine (label.x, plotTop, label.x, bottom, 1.0f);
+
+        g.setColour (theme->getBackgroundColour().withAlpha ((juce::uint8) 235));
+        g.fillRoundedRectangle (label.box, 2.0f);
+        g.setColour (theme->colourAt (0.7f));
+        g.drawRoundedRectangle (label.box, 2.0f, 1.0f);
+        g.setColour (theme->colourAt (0.85f));
+        g.drawText (label.text, label.box.toNearestInt(), juce::Justification::centred);
+    }
+}

@@ -1,0 +1,290 @@
+#include "presets/PresetStore.h"
+
+#include "engine/PluginProcessor.h"
+#include "engine/StateSanitiser.h"
+#include "platform/PlatformFolders.h"
+#include "platform/PlatformShell.h"
+#include "shared/Identifiers.h"
+
+namespace
+{
+// A leftover temporary file younger than this may still be being written by another instance.
+const juce::RelativeTime leftoverMinimumAge = juce::RelativeTime::minutes (1.0);
+
+void setExtraAttribute (juce::XmlElement& entry, float value)
+{
+    // A whole number keeps one decimal, 780 becomes "780.0", as in a Default made here.
+    juce::String text (value);
+
+    if (!text.containsAnyOf (".eE"))
+        text << ".0";
+
+    entry.setAttribute (StateSanitiser::valueProperty, text);
+}
+
+void patchWindowSize (juce::XmlElement& root, float width, float height)
+{
+    if (root.getChildByName (ProductStrings::extraTag) == nullptr)
+        root.addChildElement (new juce::XmlElement (ProductStrings::extraTag));
+
+    bool foundWidth = false, foundHeight = false;
+
+    for (auto* child : root.getChildIterator())
+    {
+        if (!child->hasTagName (ProductStrings::extraTag))
+            continue;
+
+        const auto key = child->getNumAttributes() > 0 ? child->getAttributeValue (0) : juce::String();
+
+        if (key == ExtraKeys::windowWidth)
+        {
+            setExtraAttribute (*child, width);
+            foundWidth = true;
+        }
+        else if (key == ExtraKeys::windowHeight)
+        {
+            setExtraAttribute (*child, height);
+            foundHeight = true;
+        }
+    }
+
+    const auto append = [&root] (const juce::String& key, float value)
+    {
+        auto* entry = root.createNewChildElement (ProductStrings::extraTag);
+        entry->setAttribute (StateSanitiser::idProperty, key);
+        setExtraAttribute (*entry, value);
+    };
+
+    if (!foundWidth)
+        append (ExtraKeys::windowWidth, width);
+
+    if (!foundHeight)
+        append (ExtraKeys::windowHeight, height);
+}
+} // namespace
+
+PresetStore::PresetStore()
+    : presetsFolder (findPresetsRoot())
+{
+}
+
+PresetStore::~PresetStore() = default;
+
+juce::File PresetStore::findPresetsRoot()
+{
+    return PlatformFolders::getDocumentsFolder().getChildFile (
+        ProductStrings::makerFolderName + "/" + ProductStrings::productFolderName + "/Presets");
+}
+
+void PresetStore::loadDefaultPreset (PluginProcessor& processor)
+{
+    const auto files = ensureDefaultPreset (findPresetFiles (presetsFolder, false));
+
+    for (const auto& file : files)
+    {
+        if (!hasDefaultFileName (file))
+            continue;
+
+        juce::MemoryBlock blob;
+
+        if (file.loadFileAsData (blob) && blob.getSize() > 0)
+            processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    }
+}
+
+juce::Array<juce::File> PresetStore::ensureDefaultPreset (juce::Array<juce::File> files)
+{
+    for (const auto& file : files)
+        if (hasDefaultFileName (file))
+            return files;
+
+    if (state == nullptr)
+        return files;
+
+    juce::ValueTree copy;
+
+    {
+        juce::CriticalSection noLock;
+        const juce::ScopedLock lock (stateLock != nullptr ? *stateLock : noLock);
+
+        const auto appendEntry = [this] (const juce::String& key, const juce::var& value)
+        {
+            juce::ValueTree entry{ juce::Identifier (ProductStrings::extraTag) };
+            entry.setProperty (StateSanitiser::idProperty, key, undoManager);
+            entry.setProperty (StateSanitiser::valueProperty, value, undoManager);
+            state->state.appendChild (entry, undoManager);
+        };
+
+        appendEntry (ExtraKeys::presetName, "Default");
+        appendEntry (ExtraKeys::windowWidth, 780.0);
+        appendEntry (ExtraKeys::windowHeight, 530.0);
+
+        copy = state->copyState();
+    }
+
+    juce::MemoryBlock blob;
+
+    if (auto xml = copy.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+
+    const auto target = presetsFolder.getChildFile (getDefaultFileName());
+    writePresetFile (target, blob);
+    files.add (target);
+    return files;
+}
+
+juce::Array<juce::File> PresetStore::listAllPresets() const
+{
+    if (presetsFolder.isDirectory())
+    {
+        const auto youngest = juce::Time::getCurrentTime() - leftoverMinimumAge;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (
+                 presetsFolder, true, "*", juce::File::findFiles, juce::File::FollowSymlinks::no))
+        {
+            const auto file = entry.getFile();
+
+            if (PlatformShell::isHidden (file) && file.hasFileExtension (ProductStrings::presetExtension) &&
+                file.isAChildOf (presetsFolder) && !file.isSymbolicLink() &&
+                entry.getModificationTime() < youngest)
+                file.deleteFile();
+        }
+    }
+
+    return findPresetFiles (presetsFolder, true);
+}
+
+bool PresetStore::storeWindowSizeInDefaultPreset (float width, float height) const
+{
+    listAllPresets();
+    bool wrote = false;
+
+    for (const auto& file : findPresetFiles (presetsFolder, false))
+    {
+        if (!hasDefaultFileName (file))
+            continue;
+
+        juce::MemoryBlock blob;
+
+        if (!file.loadFileAsData (blob) || blob.getSize() == 0)
+            continue;
+
+        juce::String refusal;
+        const auto xml = StateSanitiser::readBlob (blob.getData(), (int) blob.getSize(), refusal);
+
+        if (xml == nullptr)
+            continue;
+
+        if (xml->hasTagName (ProductStrings::stateType))
+            patchWindowSize (*xml, width, height);
+
+        juce::MemoryBlock patched;
+        juce::AudioProcessor::copyXmlToBinary (*xml, patched);
+        wrote = writePresetFile (file, patched) || wrote;
+    }
+
+    return wrote;
+}
+
+//==============================================================================
+const juce::String& PresetStore::getDefaultFileName()
+{
+    static const juce::String name = "Default" + ProductStrings::presetExtension;
+    return name;
+}
+
+bool PresetStore::hasDefaultFileName (const juce::File& file)
+{
+    return file.getFileName().equalsIgnoreCase (getDefaultFileName());
+}
+
+bool PresetStore::isDefaultPreset (const juce::File& file)
+{
+    return file != juce::File() && file.existsAsFile() &&
+           file.getFileNameWithoutExtension().equalsIgnoreCase ("Default");
+}
+
+bool PresetStore::isPresetFileName (const juce::File& file)
+{
+    return file.hasFileExtension (ProductStrings::presetExtension) && !PlatformShell::isHidden (file);
+}
+
+juce::Array<juce::File> PresetStore::findPresetFiles (const juce::File& folder, bool recursive)
+{
+    juce::Array<juce::File> files;
+
+    if (!folder.isDirectory())
+        return files;
+
+    // "*" and a test of the extension: a wildcard would match its letter case on Linux.
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, recursive, "*", juce::File::findFiles,
+                                                            juce::File::FollowSymlinks::noCycles))
+        if (isPresetFileName (entry.getFile()))
+            files.add (entry.getFile());
+
+    return files;
+}
+
+juce::File PresetStore::getPresetFileFor (const juce::File& folder, const juce::String& legalName)
+{
+    return folder.getChildFile (legalName + ProductStrings::presetExtension);
+}
+
+juce::String PresetStore::getRelativeName (const juce::File& preset) const
+{
+    if (!preset.isAChildOf (presetsFolder))
+        return {};
+
+    auto name = preset.getRelativePathFrom (presetsFolder).replaceCharacter ('\\', '/');
+
+    if (name.endsWithIgnoreCase (ProductStrings::presetExtension))
+        name = name.dropLastCharacters (ProductStrings::presetExtension.length());
+
+    return name;
+}
+
+juce::File PresetStore::getFileForRelativeName (const juce::String& storedName) const
+{
+    const auto name = storedName.replaceCharacter ('\\', '/');
+
+    if (name.isEmpty())
+        return {};
+
+    // getChildFile resolves ".." and takes an absolute path as it is: whatever a state blob
+    // says, the result must lie inside the root.
+    const auto file = presetsFolder.getChildFile (name + ProductStrings::presetExtension);
+    return file.isAChildOf (presetsFolder) ? file : juce::File();
+}
+
+bool PresetStore::writePresetFile (const juce::File& target, const juce::MemoryBlock& blob)
+{
+    if (blob.getSize() == 0 || target == juce::File() || target.isDirectory() ||
+        PlatformShell::isReadOnly (target))
+        return false;
+
+    if (!target.getParentDirectory().createDirectory().wasOk())
+        return false;
+
+    return target.replaceWithData (blob.getData(), blob.getSize());
+}
+
+//==============================================================================
+juce::String makeLegalName (const juce::String& typedName)
+{
+    const auto name = juce::File::createLegalFileName (typedName.trim());
+
+    // Dots and blanks at either end: trailing ones are dropped by Windows, leading dots would
+    // hide the file ("../x" has become "....x" by now).
+    const auto isTrimmed = [] (juce::juce_wchar c)
+    { return c == '.' || juce::CharacterFunctions::isWhitespace (c); };
+    auto start = name.getCharPointer();
+    auto end = start.findTerminatingNull();
+
+    while (start < end && isTrimmed (*start))
+        ++start;
+
+    while (end > start && isTrimmed (*(end - 1)))
+        --end;
+
+    return juce::String (start, end);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class PluginProcessor;
+
+/** The presets on disk, beside the engine: where they live, how preset files are named and
+    written, and the preset named "Default".
+
+    - Presets root: <documents>/Vornholt/T48 Oskev/Presets (documents as the platform layer
+      gives it), fixed when the store is built. The store never creates it; the browser does.
+    - Preset file: any file at any depth under the root whose extension is ".T48Preset" in any
+      letter case and whose name does not start with a dot; its content is the state blob.
+    - Default preset: the file "Default.T48Preset" (any letter case) directly in the root. The
+      processor makes and loads it when missing (loadDefaultPreset); "Set Default Size" writes
+      the window size into it (storeWindowSizeInDefaultPreset).
+
+    Message thread only; every call lists the disk again. The state, undo manager and state
+    lock pointers are the processor's, set right before loadDefaultPreset runs.
+*/
+class PresetStore
+{
+public:
+    PresetStore();
+    ~PresetStore();
+
+    const juce::File& getPresetsFolder() const noexcept { return presetsFolder; }
+    /** The presets root as the platform layer gives it now. */
+    static juce::File findPresetsRoot();
+
+    void setValueTreeState (juce::AudioProcessorValueTreeState* newState) noexcept { state = newState; }
+    void setUndoManager (juce::UndoManager* newUndoManager) noexcept { undoManager = newUndoManager; }
+    /** The processor's state lock, held while the Default's entries are added and copied. */
+    void setStateLock (juce::CriticalSection* newLock) noexcept { stateLock = newLock; }
+
+    /** Makes the root's Default preset when there is none, then loads every root Default into
+        the processor (setStateInformation). A Default in a sub-folder is never loaded. */
+    void loadDefaultPreset (PluginProcessor& processor);
+
+    /** Given the root's preset files: when none is a Default, appends the EXTRA entries
+        presetname "Default", width 780 and height 530 to the live state, writes the live state
+        (without A/B slots, Match as it is) as the root's Default preset and returns the listing
+        with it added. Otherwise returns the listing as it is. */
+    juce::Array<juce::File> ensureDefaultPreset (juce::Array<juce::File> files);
+
+    /** Every preset file under the root, at any depth. First removes hidden leftovers of
+        interrupted writes (".<name>...T48Preset"): only inside the presets tree, never below a
+        symbolic link, and only once they are a minute old, so another instance that is
+        writing one right now keeps it. */
+    juce::Array<juce::File> listAllPresets() const;
+
+    /** "Set Default Size": writes the size into the EXTRA width and height entries of the
+        root's Default preset (each root Default from its own content), adding the entries
+        when missing; a Default whose root element is not the state's is written back as it
+        was. Presets named Default in sub-folders are users' own and stay untouched. False
+        when nothing was written (no Default, unreadable, not a blob, or read-only). */
+    bool storeWindowSizeInDefaultPreset (float width, float height) const;
+
+    //==============================================================================
+    // Preset file rules, shared with the browser.
+
+    /** "Default.T48Preset". */
+    static const juce::String& getDefaultFileName();
+    /** The whole file name equals the Default file name, ignoring case. */
+    static bool hasDefaultFileName (const juce::File& file);
+    /** An existing file (not a folder), in any folder, named Default ignoring case. */
+    static bool isDefaultPreset (const juce::File& file);
+    /** The name rule alone: the preset extension in any case and no leading dot. */
+    static bool isPresetFileName (const juce::File& file);
+    /** The preset files in a folder, or under it at any depth; symbolic links to folders are
+        followed unless they lead round in a cycle. */
+    static juce::Array<juce::File> findPresetFiles (const juce::File& folder, bool recursive);
+
+    /** The preset file for a legal name (makeLegalName) in a folder: the extension is
+        appended, so "Deep.Bass" stays "Deep.Bass.T48Preset". */
+    static juce::File getPresetFileFor (const juce::File& folder, const juce::String& legalName);
+
+    /** A preset's path relative to the root without its extension, with "/" between folders
+        ("Live/Pad"), as the state keeps it; empty for a file outside the root. */
+    juce::String getRelativeName (const juce::File& preset) const;
+    /** The file a stored relative name means; "\" (from a project saved on Windows) separates
+        folders like "/". An empty File when the name would lead outside the root. */
+    juce::File getFileForRelativeName (const juce::String& storedName) const;
+
+    /** Writes a blob as a preset file, through a hidden temporary file and a rename, making
+        missing folders. Refuses (false, the file untouched) an empty blob, which would delete
+        the file instead, a folder, and an existing read-only file, which this system would
+        otherwise replace. */
+    static bool writePresetFile (const juce::File& target, const juce::MemoryBlock& blob);
+
+private:
+    juce::File presetsFolder;
+    juce::AudioProcessorValueTreeState* state = nullptr;
+    juce::UndoManager* undoManager = nullptr;
+    juce::CriticalSection* stateLock = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (PresetStore)
+};
+
+/** A typed preset or folder name as a file name: trimmed, without the characters file names
+    may not hold, at most 128 characters, and without leading or trailing dots and blanks
+    (a leading dot would make a hidden file, "../x" would become "....x"). Empty when nothing
+    is left; the browser then asks for a name. */
+juce::String makeLegalName (const juce::String& typedName);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** The preset browser's warning boxes: the framework's asynchronous message box with the
+    warning icon, a title, a message and the framework's OK button, tied to no component.
+    Nothing waits for it.
+
+    Tests put a handler in its place with ScopedHandler, to see the exact title and text
+    without a window. Message thread only. */
+class WarningBox
+{
+public:
+    using Handler = std::function<void (const juce::String& title, const juce::String& message)>;
+
+    static void show (const juce::String& title, const juce::String& message);
+
+    /** Sends every box to the handler instead, while it lives. */
+    class ScopedHandler
+    {
+    public:
+        explicit ScopedHandler (Handler handler);
+        ~ScopedHandler();
+
+    private:
+        Handler previous;
+        JUCE_DECLARE_NON_COPYABLE (ScopedHandler)
+    };
+
+private:
+    static Handler& currentHandler();
+};

@@ -1,0 +1,398 @@
+// What a folder of the tree does with what is dragged onto it: folders of the tree and
+// presets of the list are moved there (copied while Shift is held), preset files from the
+// file manager are copied there. Nothing that exists is ever replaced, every path must lie
+// inside the presets root, and the tree is read again afterwards.
+
+#include "platform/PlatformShell.h"
+#include "presets/PresetDragDescription.h"
+#include "presets/PresetStore.h"
+#include "presets/PresetTexts.h"
+#include "presets/WarningBox.h"
+#include "presets/ZTreeView.h"
+#include "presets/ZTreeViewItem.h"
+
+#include <filesystem>
+
+namespace
+{
+bool copyingRequested()
+{
+    return juce::ModifierKeys::getCurrentModifiers().isShiftDown();
+}
+
+bool hasRelativeSteps (const juce::File& file)
+{
+    juce::StringArray parts;
+    parts.addTokens (file.getFullPathName(), juce::File::getSeparatorString(), {});
+    return parts.contains (".") || parts.contains ("..");
+}
+
+// Inside the presets root (or the root itself, when allowed), by a path without "." or ".."
+// steps and through no symbolic link below the root: a linked folder could lead anywhere.
+bool liesInsidePresetsRoot (const juce::File& file, bool rootAllowed)
+{
+    const auto root = PresetStore::findPresetsRoot();
+
+    if (file.getFullPathName().isEmpty() || root.getFullPathName().isEmpty() || hasRelativeSteps (file))
+        return false;
+
+    if (file == root)
+        return rootAllowed;
+
+    if (!file.isAChildOf (root))
+        return false;
+
+    for (auto step = file; step != root; step = step.getParentDirectory())
+        if (step.isSymbolicLink())
+            return false;
+
+    return true;
+}
+
+bool isRegularFile (const juce::File& file)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
+}
+
+// A preset that may be dragged or dropped: an existing regular file (not a folder, not a
+// device or pipe, which a copy would hang on) with the preset extension, and not a Default.
+bool isDroppablePreset (const juce::File& file)
+{
+    return file.getFullPathName().isNotEmpty() && isRegularFile (file) &&
+           PresetStore::isPresetFileName (file) && !PresetStore::isDefaultPreset (file);
+}
+
+// Anything at that path, a dangling link included, counts as taken.
+bool isTaken (const juce::File& file)
+{
+    return PlatformShell::exists (file) || file.isSymbolicLink();
+}
+
+// The target of a file or folder dropped into a folder: the child of the same name, never
+// anything outside the folder.
+juce::File targetIn (const juce::File& folder, const juce::File& source)
+{
+    const auto name = source.getFileName();
+
+    if (name.isEmpty() || name == "." || name == "..")
+        return {};
+
+    return folder.getChildFile (name);
+}
+
+// A copy of a folder with its files and sub-folders, hidden ones included. Symbolic links
+// are neither followed (a link to a parent would copy forever) nor copied, and only regular
+// files are: reading a pipe or a device would never end.
+bool copyFolder (const juce::File& source, const juce::File& target)
+{
+    if (!target.createDirectory())
+        return false;
+
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (source, false, "*", juce::File::findFilesAndDirectories))
+    {
+        const auto child = entry.getFile();
+
+        if (child.isSymbolicLink() || !(entry.isDirectory() || isRegularFile (child)))
+            continue;
+
+        const auto childTarget = target.getChildFile (child.getFileName());
+        const auto copied =
+            entry.isDirectory() ? copyFolder (child, childTarget) : child.copyFileTo (childTarget);
+
+        if (!copied)
+            return false;
+    }
+
+    return true;
+}
+
+// Searches depth first from the item for the folder with exactly this path, opening closed
+// items on the way.
+ZTreeViewItem* findFolderItem (ZTreeViewItem& item, const juce::String& folderPath)
+{
+    if (item.folder.getFullPathName() == folderPath)
+        return &item;
+
+    if (!item.isOpen())
+        item.setOpen (true);
+
+    for (int i = 0; i < item.getNumSubItems(); ++i)
+        if (auto* found = findFolderItem (*item.getSubItem (i), folderPath))
+            return found;
+
+    return nullptr;
+}
+
+void reveal (ZTreeViewItem& item)
+{
+    item.setOpen (true);
+    item.setSelected (true, true);
+
+    if (auto* tree = item.getOwnerView())
+        tree->scrollToKeepItemVisible (&item);
+}
+
+void rereadFolder (ZTreeViewItem& item)
+{
+    item.setOpen (true);
+    item.clearSubItems();
+    item.itemOpennessChanged (true);
+}
+} // namespace
+
+//==============================================================================
+juce::var ZTreeViewItem::getDragSourceDescription()
+{
+    if (isPresetsRoot || !PlatformShell::isDirectory (folder))
+        return {};
+
+    return PresetDragDescription::forFolder (folder);
+}
+
+bool ZTreeViewItem::isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails& details)
+{
+    if (!PlatformShell::isDirectory (folder) || !liesInsidePresetsRoot (folder, true))
+        return false;
+
+    const auto description = PresetDragDescription::read (details.description);
+
+    if (description.kind == PresetDragDescription::Kind::folder)
+    {
+        const juce::File source (description.folderPath);
+
+        // Into itself or into one of its own sub-folders neither a move nor a copy can go:
+        // a copy would copy its own output.
+        return liesInsidePresetsRoot (source, false) && PlatformShell::isDirectory (source) &&
+               source != folder && !folder.isAChildOf (source);
+    }
+
+    if (description.kind == PresetDragDescription::Kind::presets)
+    {
+        for (const auto& path : description.presetPaths)
+        {
+            const juce::File preset (path);
+
+            if (!isDroppablePreset (preset) || !liesInsidePresetsRoot (preset, false))
+                return false;
+        }
+
+        return true;
+    }
+
+    return false;
+}
+
+void ZTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& details, int)
+{
+    // The same checks as for the highlight, for every caller, not only the tree.
+    if (!isInterestedInDragSource (details))
+        return;
+
+    const auto description = PresetDragDescription::read (details.description);
+
+    if (description.kind == PresetDragDescription::Kind::folder)
+        dropFolder (juce::File (description.folderPath));
+    else
+        dropPresets (description.presetPaths);
+}
+
+bool ZTreeViewItem::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    if (!PlatformShell::isDirectory (folder) || !liesInsidePresetsRoot (folder, true))
+        return false;
+
+    for (const auto& path : files)
+        if (!juce::File::isAbsolutePath (path) || !isDroppablePreset (juce::File (path)))
+            return false;
+
+    return true;
+}
+
+void ZTreeViewItem::filesDropped (const juce::StringArray& files, int)
+{
+    importFiles (files);
+}
+
+//==============================================================================
+void ZTreeViewItem::dropFolder (const juce::File& source)
+{
+    const auto copying = copyingRequested();
+    const auto title = copying ? PresetTexts::copyFolderTitle : PresetTexts::moveFolderTitle;
+    const auto target = targetIn (folder, source);
+
+    if (isTaken (target))
+    {
+        WarningBox::show (PresetTexts::moveFolderTitle, PresetTexts::folderWithSameNameHere);
+        return;
+    }
+
+    auto done = false;
+
+    if (target == juce::File())
+        done = false;
+    else if (copying)
+    {
+        done = copyFolder (source, target);
+
+        // What a failed copy made is ours to remove; nothing was there before.
+        if (!done)
+            target.deleteRecursively (false);
+    }
+    else
+    {
+        done = source.moveFileTo (target);
+    }
+
+    if (!done)
+    {
+        WarningBox::show (title, PresetTexts::folderOperationFailed (copying));
+        return;
+    }
+
+    if (ownerView != nullptr)
+        refreshAfterDrop (*ownerView, folder.getFullPathName());
+
+    if (onSelected)
+        onSelected (folder);
+}
+
+void ZTreeViewItem::dropPresets (const juce::StringArray& paths)
+{
+    const auto copying = copyingRequested();
+    auto failed = false;
+
+    for (const auto& path : paths)
+    {
+        const juce::File preset (path);
+        const auto target = targetIn (folder, preset);
+
+        if (target == juce::File() || isTaken (target))
+        {
+            failed = true;
+            continue;
+        }
+
+        if (!(copying ? preset.copyFileTo (target) : preset.moveFileTo (target)))
+            failed = true;
+    }
+
+    if (ownerView != nullptr)
+        refreshAfterDrop (*ownerView, folder.getFullPathName());
+
+    if (onSelected)
+        onSelected (folder);
+
+    if (failed)
+        WarningBox::show (copying ? PresetTexts::copyPresetTitle : PresetTexts::movePresetTitle,
+                          PresetTexts::someFilesCouldNotBe (copying));
+}
+
+void ZTreeViewItem::importFiles (const juce::StringArray& files)
+{
+    if (!PlatformShell::isDirectory (folder) || !liesInsidePresetsRoot (folder, true))
+        return;
+
+    auto failed = false;
+
+    for (const auto& path : files)
+    {
+        const auto source = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+
+        if (!isDroppablePreset (source))
+        {
+            failed = true;
+            continue;
+        }
+
+        const auto target = targetIn (folder, source);
+
+        if (target == juce::File() || isTaken (target))
+        {
+            failed = true;
+            continue;
+        }
+
+        if (!source.copyFileTo (target))
+            failed = true;
+    }
+
+    refreshAndSelect (folder.getFullPathName());
+
+    // The list shows the folder with its new presets, also when the folder was selected
+    // already (then the selection does not change and tells nobody).
+    if (onSelected)
+        onSelected (folder);
+
+    if (failed)
+        WarningBox::show (PresetTexts::importPresetTitle, PresetTexts::someFilesCouldNotBe (true));
+}
+
+//==============================================================================
+void ZTreeViewItem::refreshAfterDrop (ZTreeView& tree, const juce::String& folderPath)
+{
+    juce::MessageManager::callAsync (
+        [safeTree = juce::Component::SafePointer<ZTreeView> (&tree), folderPath]
+        {
+            if (safeTree == nullptr)
+                return;
+
+            juce::Component::SafePointer<juce::Component> parent (safeTree->getParentComponent());
+            auto* root = safeTree->getRootItem();
+
+            if (root != nullptr && root->getNumSubItems() >= 2)
+            {
+                auto& presetsRoot = *root->getSubItem (1);
+                OpennessRestorer restorer (presetsRoot);
+
+                rereadFolder (presetsRoot);
+                safeTree->updateVisibleItems();
+
+                if (auto* found = findFolderItem (presetsRoot, folderPath))
+                    reveal (*found);
+            }
+
+            if (parent != nullptr)
+                parent->resized();
+        });
+}
+
+void ZTreeViewItem::refreshAndSelect (const juce::String& folderPath)
+{
+    auto* tree = ownerView;
+
+    if (tree == nullptr)
+        return;
+
+    {
+        OpennessRestorer restorer (*this);
+        rereadFolder (*this);
+    }
+
+    tree->updateVisibleItems();
+
+    ZTreeViewItem* found = nullptr;
+
+    if (folder.getFullPathName() == folderPath)
+    {
+        found = this;
+    }
+    else
+    {
+        auto* root = tree->getRootItem();
+        auto* presetsRoot = root != nullptr && root->getNumSubItems() >= 2 ? root->getSubItem (1) : nullptr;
+        auto* start = presetsRoot != nullptr && presetsRoot->folder.getFullPathName() == folderPath
+                          ? presetsRoot
+                          : this;
+        found = findFolderItem (*start, folderPath);
+    }
+
+    if (found == nullptr)
+        return;
+
+    reveal (*found);
+
+    if (auto* parent = tree->getParentComponent())
+        parent->resized();
+}
