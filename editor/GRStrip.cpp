@@ -12,6 +12,13 @@ constexpr float plotLeft = 30.0f;
 constexpr float plotTop = 25.0f;
 constexpr int lastColumn = GRStrip::historySize - 1;
 
+// A vertical 1-pixel line as the rectangle it covers: the same picture as drawLine, without
+// building a path and its edge table for every one of up to 196 lines a frame.
+void fillVerticalLine (juce::Graphics& g, float x, float top, float bottom)
+{
+    g.fillRect (juce::Rectangle<float> (x - 0.5f, std::min (top, bottom), 1.0f, std::abs (bottom - top)));
+}
+
 void fillDashedLine (juce::Graphics& g, juce::Line<float> line)
 {
     static constexpr float dashes[] = { 3.0f, 5.0f };
@@ -310,7 +317,7 @@ void GRStrip::paintHistory (juce::Graphics& g, float right)
     g.setColour (theme->colourAt (0.85f));
 
     for (size_t i = 0; i < numTicks; ++i)
-        g.drawLine (ticks[i].x, ticks[i].top, ticks[i].x, ticks[i].end, 1.0f);
+        fillVerticalLine (g, ticks[i].x, ticks[i].top, ticks[i].end);
 }
 
 GRStrip::MarkerLabels GRStrip::layoutMarkerLabels() const
@@ -388,7 +395,7 @@ void GRStrip::paintMarkers (juce::Graphics& g, float bottom)
         const auto& label = labels.items[i];
 
         g.setColour (theme->colourAt (0.7f).withAlpha ((juce::uint8) 178));
-        g.drawLine (label.x, plotTop, label.x, bottom, 1.0f);
+        fillVerticalLine (g, label.x, plotTop, bottom);
 
         g.setColour (theme->getBackgroundColour().withAlpha ((juce::uint8) 235));
         g.fillRoundedRectangle (label.box, 2.0f);

@@ -1,6 +1,7 @@
 #include "editor/LoudnessPanel.h"
 
 #include "editor/EditorTexts.h"
+#include "editor/ReadoutFormat.h"
 
 namespace
 {
@@ -11,6 +12,7 @@ constexpr float baseTops[] = { 0, 22, 46, 68, 90, 116, 138, 160, 184, 206, 228, 
 LoudnessPanel::LoudnessPanel (PhosphorTheme* themeToUse)
     : theme (themeToUse)
 {
+    buildTrimControl();
     theme->addListener (this);
     startTimer (timerIntervalMs);
 }
@@ -18,7 +20,61 @@ LoudnessPanel::LoudnessPanel (PhosphorTheme* themeToUse)
 LoudnessPanel::~LoudnessPanel()
 {
     stopTimer();
+    // The slider goes after the look-and-feel it uses.
+    trimSlider.setLookAndFeel (nullptr);
     theme->removeListener (this);
+}
+
+//==================================================================================================
+// TRIM control
+
+void LoudnessPanel::buildTrimControl()
+{
+    trimSlider.setLookAndFeel (&trimLookAndFeel);
+    trimSlider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    trimSlider.setRange (-6.0, 6.0, 0.1);
+    trimSlider.setDoubleClickReturnValue (true, 0.0);
+    trimSlider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    // A 270-degree arc centred on the top.
+    trimSlider.setRotaryParameters (juce::MathConstants<float>::pi * 1.25f,
+                                    juce::MathConstants<float>::pi * 2.75f, true);
+    trimSlider.setVelocityBasedMode (false);
+    addAndMakeVisible (trimSlider);
+
+    trimLabel.setJustificationType (juce::Justification::centredRight);
+    trimLabel.setEditable (true, false, false);
+    trimLabel.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    trimLabel.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+    applyTrimLabelTheme();
+    showTrimValue();
+    addAndMakeVisible (trimLabel);
+
+    trimLabel.onTextChange = [this]
+    {
+        // A number outside -6..+6 is clamped and snapped by the slider; text that reads as
+        // no number gives 0, one that reads as NaN leaves the value as it was.
+        if (const auto typed = EditableValueLabel::parseTypedValue (trimLabel.getText()))
+            trimSlider.setValue (*typed, juce::sendNotificationSync);
+
+        showTrimValue();
+    };
+    trimLabel.getEditText = [this] { return ReadoutFormat::fixed ((float) trimSlider.getValue(), 1); };
+    trimSlider.onValueChange = [this] { showTrimValue(); };
+}
+
+void LoudnessPanel::applyTrimLabelTheme()
+{
+    trimLabel.setFont (theme->fontOfSize (14.0f));
+    trimLabel.setColour (juce::Label::textColourId, theme->colourAt (0.7f));
+    trimLabel.setColour (juce::Label::backgroundWhenEditingColourId,
+                         theme->getBackgroundColour().brighter (0.06f));
+    trimLabel.setColour (juce::Label::outlineWhenEditingColourId, theme->colourAt (0.3f));
+    trimLabel.setColour (juce::Label::textWhenEditingColourId, theme->colourAt (0.85f));
+}
+
+void LoudnessPanel::showTrimValue()
+{
+    trimLabel.setText (ReadoutFormat::fixed ((float) trimSlider.getValue(), 1), juce::dontSendNotification);
 }
 
 //==================================================================================================
@@ -192,7 +248,17 @@ juce::Rectangle<float> LoudnessPanel::referenceSwitchBounds() const
     return { (float) getWidth() - 68.0f, top + 2.0f, 64.0f, 18.0f };
 }
 
-void LoudnessPanel::updateLayout() {}
+void LoudnessPanel::updateLayout()
+{
+    const auto w = (float) getWidth();
+    const auto t = rowTop (trimRow);
+
+    // The knob reaches down into the TRIM PEAK row; the value takes the right fifth.
+    trimSlider.setBounds (4, (int) (t + 2.0f), 40, 40);
+    trimLabel.setBounds (juce::roundToInt (w - 0.2f * w), juce::roundToInt (t), juce::roundToInt (0.2f * w),
+                         rowHeight);
+    trimSlider.setMouseDragSensitivity (trimSlider.getWidth() * 2);
+}
 
 void LoudnessPanel::resized()
 {
@@ -201,6 +267,7 @@ void LoudnessPanel::resized()
 
 void LoudnessPanel::themeChanged()
 {
+    applyTrimLabelTheme();
     repaint();
 }
 

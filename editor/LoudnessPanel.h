@@ -1,6 +1,9 @@
 #pragma once
 
+#include "editor/EditableValueLabel.h"
+#include "editor/FineTuneSlider.h"
 #include "editor/PhosphorTheme.h"
+#include "editor/TrimKnobLookAndFeel.h"
 
 #include <functional>
 #include <limits>
@@ -135,6 +138,11 @@ public:
     bool reference51 = false;
     /** 0 normal, 1 low, 2 negative. */
     int correlationState = 0;
+    TrimKnobLookAndFeel trimLookAndFeel{ *theme };
+    /** The output TRIM knob, -6..+6 dB; the editor attaches it to the Trim parameter. */
+    FineTuneSlider trimSlider;
+    /** The TRIM value, editable on a click; the editor adds it to its Tab chain. */
+    EditableValueLabel trimLabel;
     float trimPeakReadout = -140.0f;
     float grSlowReadout = 0.0f;
     float grFastReadout = 0.0f;
@@ -157,6 +165,9 @@ public:
     double (*clock)() = &juce::Time::getMillisecondCounterHiRes;
 
 private:
+    void buildTrimControl();
+    void applyTrimLabelTheme();
+    void showTrimValue();
     void updateLayout();
     void handleRowClick (int row, juce::Point<int> position);
 

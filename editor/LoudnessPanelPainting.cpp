@@ -2,6 +2,7 @@
 // the over dot, the reference switch and the reset button, from the panel's members. The
 // panel draws no background: the metering region behind it has filled it.
 
+#include "editor/CaptionIcons.h"
 #include "editor/EditorTexts.h"
 #include "editor/LoudnessPanel.h"
 #include "editor/ReadoutFormat.h"
@@ -282,8 +283,10 @@ void LoudnessPanel::paint (juce::Graphics& g)
 
     drawRule (g, rowTop (grSlowRow) - 1.0f);
 
+    paintComposureIcon (g, { 4.0f, rowTop (grSlowRow) + 5.5f, 16.0f, 11.0f }, *theme);
     drawRow (g, grSlowRow, now, 0.7f, 14.0f, 0.0, 27.0f);
     drawGainReductionBar (g, grSlowRow, grSlowReadout);
+    paintGripIcon (g, { 4.0f, rowTop (grFastRow) + 5.5f, 16.0f, 11.0f }, *theme);
     drawRow (g, grFastRow, now, 0.7f, 14.0f, 0.0, 27.0f);
     drawGainReductionBar (g, grFastRow, grFastReadout);
     drawRow (g, grMaxRow, now, 0.7f, 14.0f, grMaxFlashUntil, 27.0f);

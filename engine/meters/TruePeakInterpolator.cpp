@@ -13,23 +13,64 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 
-// Kaiser window shape, traded between a flat passband up to 0.45 fs and low images: with 24 taps
-// per phase, 5 keeps tones, clipped and band-limited noise and loud programme within about
-// 0.06 dB of the ideal reconstruction (a steeper window droops near 0.45 fs, a flatter one rings).
-constexpr double kaiserBeta = 5.0;
+// Each phase is the least-squares fit of the ideal fractional delay over the band up to 0.46 of
+// the rate, with a small weight above it that keeps the fit bounded towards the Nyquist
+// frequency. The band takes in all that the plug-in's output carries at full level (its
+// downsampling filter is 1.4 dB down at 0.45 and far down past 0.48). With 40 taps per phase,
+// noise band-limited to 0.47 of the rate reads within 0.1 dB of the ideal reconstruction even
+// where it starts out of silence, as do tones up to 22.5 kHz at 48 kHz; a 24-tap windowed sinc
+// read such noise up to 0.47 dB low. Content right up to the Nyquist frequency (full-band white
+// noise) no interpolator of a useful length reconstructs that closely.
+constexpr double passBand = 0.46;
+constexpr double aboveBandWeight = 1e-4;
 
-double besselI0 (double x)
+/** The integral of w(f) cos(2 pi f a) over f in [0, 0.5], w being 1 in the pass band and
+    aboveBandWeight above it. */
+double weightedCosineIntegral (double a)
 {
-    double sum = 1.0, term = 1.0;
-    for (int k = 1; k < 60; ++k)
+    if (std::abs (a) < 1e-12)
+        return (1.0 - aboveBandWeight) * passBand + aboveBandWeight * 0.5;
+
+    return ((1.0 - aboveBandWeight) * std::sin (2.0 * pi * passBand * a) +
+            aboveBandWeight * std::sin (pi * a)) /
+           (2.0 * pi * a);
+}
+
+/** Solves m x = b for a symmetric positive definite m of order n (row-major), by Cholesky. */
+std::vector<double> solvePositiveDefinite (std::vector<double> m, std::vector<double> b, int n)
+{
+    for (int j = 0; j < n; ++j)
     {
-        const double h = x / (2.0 * k);
-        term *= h * h;
-        sum += term;
-        if (term < 1e-18 * sum)
-            break;
+        double d = m[(size_t) (j * n + j)];
+        for (int k = 0; k < j; ++k)
+            d -= m[(size_t) (j * n + k)] * m[(size_t) (j * n + k)];
+        d = std::sqrt (d);
+        m[(size_t) (j * n + j)] = d;
+
+        for (int i = j + 1; i < n; ++i)
+        {
+            double v = m[(size_t) (i * n + j)];
+            for (int k = 0; k < j; ++k)
+                v -= m[(size_t) (i * n + k)] * m[(size_t) (j * n + k)];
+            m[(size_t) (i * n + j)] = v / d;
+        }
     }
-    return sum;
+
+    for (int i = 0; i < n; ++i) // L y = b
+    {
+        for (int k = 0; k < i; ++k)
+            b[(size_t) i] -= m[(size_t) (i * n + k)] * b[(size_t) k];
+        b[(size_t) i] /= m[(size_t) (i * n + i)];
+    }
+
+    for (int i = n - 1; i >= 0; --i) // L^T x = y
+    {
+        for (int k = i + 1; k < n; ++k)
+            b[(size_t) i] -= m[(size_t) (k * n + i)] * b[(size_t) k];
+        b[(size_t) i] /= m[(size_t) (i * n + i)];
+    }
+
+    return b;
 }
 
 constexpr int numTaps = TruePeakInterpolator::tapsPerPhase;
@@ -39,8 +80,8 @@ static_assert (numPairs == 8, "the kernels hold eight phase pairs in registers")
 
 /** The largest magnitude over phases 1 ... 15 of numSamples new inputs; work holds numTaps - 1
     older inputs before them. Phase 16 - p is phase p mirrored in time, so with
-    u_k = x[n - k] + x[n - 23 + k] and v_k = x[n - k] - x[n - 23 + k] the pair's outputs are
-    (S +- D) with S = sum_k sums_k u_k and D = sum_k differences_k v_k over twelve taps, and the
+    u_k = x[n - k] + x[n - 39 + k] and v_k = x[n - k] - x[n - 39 + k] the pair's outputs are
+    (S +- D) with S = sum_k sums_k u_k and D = sum_k differences_k v_k over twenty taps, and the
     larger of their magnitudes is |S| + |D|: half the multiplications of the direct form. The
     running maximum keeps its value when a magnitude is NaN, as max does. */
 double peakPlain (const double* sums, const double* differences, const double* work, int numSamples) noexcept
@@ -211,37 +252,33 @@ TruePeakInterpolator::TruePeakInterpolator (KernelDispatch::InstructionSet set)
     , sums ((size_t) (numFolded * numPairs))
     , differences ((size_t) (numFolded * numPairs))
 {
-    // A windowed sinc at the base rate's Nyquist frequency, sampled sixteen times per input
-    // sample and centred on an input sample: phase 0 is a unit impulse and returns the samples
-    // themselves, so it needs no computing, and the prototype is symmetric about its centre.
-    constexpr int length = numPhases * tapsPerPhase;
-    constexpr double centre = length / 2.0;
+    // Phase p after the newest input x[n] is sum_k h_p[k] x[n - k], the reconstructed signal
+    // p / 16 of a sample after x[n - tapsPerPhase / 2]: h_p minimises the weighted squared error
+    // of its response against that delay, R h_p = r_p with R[k][l] = I(k - l) and
+    // r_p[k] = I(k - delay), I being weightedCosineIntegral. Phase 0 is the input itself, so it
+    // needs no computing. Each phase is normalised to unit gain at DC so that a constant reads
+    // exactly its value; phase 16 - p is h_p reversed, its delay mirrored about the centre.
+    constexpr int n = tapsPerPhase;
+    std::vector<double> gram ((size_t) (n * n));
+    for (int k = 0; k < n; ++k)
+        for (int l = 0; l < n; ++l)
+            gram[(size_t) (k * n + l)] = weightedCosineIntegral (k - l);
 
-    std::vector<double> prototype ((size_t) length);
-    for (int n = 0; n < length; ++n)
-    {
-        const double t = (n - centre) / numPhases;
-        const double r = (n - centre) / centre;
-        const double window =
-            besselI0 (kaiserBeta * std::sqrt (std::max (0.0, 1.0 - r * r))) / besselI0 (kaiserBeta);
-        const double sinc = t == 0.0 ? 1.0 : std::sin (pi * t) / (pi * t);
-        prototype[(size_t) n] = sinc * window;
-    }
-
-    // Phase p after the newest input x[n] is sum_k h_p[k] x[n - k], h_p[k] = prototype[16 k + p]:
-    // the reconstructed signal p / 16 of a sample after x[n - tapsPerPhase / 2]. Each phase is
-    // normalised to unit gain at DC so that a constant reads exactly its value; phase 16 - p
-    // uses h_p reversed, which the symmetric prototype makes the same filter.
     for (int p = 1; p <= numPairs; ++p)
     {
-        double h[tapsPerPhase];
+        const double delay = n / 2.0 - (double) p / numPhases;
+        std::vector<double> target ((size_t) n);
+        for (int k = 0; k < n; ++k)
+            target[(size_t) k] = weightedCosineIntegral (k - delay);
+
+        const auto h = solvePositiveDefinite (gram, target, n);
         double sum = 0.0;
-        for (int k = 0; k < tapsPerPhase; ++k)
-            sum += h[k] = prototype[(size_t) (k * numPhases + p)];
+        for (const double v : h)
+            sum += v;
 
         for (int k = 0; k < numFolded; ++k)
         {
-            const double early = h[k] / sum, late = h[tapsPerPhase - 1 - k] / sum;
+            const double early = h[(size_t) k] / sum, late = h[(size_t) (n - 1 - k)] / sum;
             sums[(size_t) (k * numPairs + p - 1)] = 0.5 * (early + late);
             differences[(size_t) (k * numPairs + p - 1)] = 0.5 * (early - late);
         }

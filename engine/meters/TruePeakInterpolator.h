@@ -6,16 +6,17 @@
 
 #include <vector>
 
-/** Estimates the true (inter-sample) peak of base-rate audio: a linear-phase polyphase
-    windowed-sinc interpolator at sixteen times the rate, of which only the largest magnitude
-    is kept. Phase 0 is the input itself, so the estimate is never below the sample peak.
+/** Estimates the true (inter-sample) peak of base-rate audio: a polyphase interpolator at
+    sixteen times the rate, each phase the least-squares fit of its fractional delay over the
+    band up to 0.46 of the rate, of which only the largest magnitude is kept. Phase 0 is the
+    input itself, so the estimate is never below the sample peak.
     Each channel keeps its last input samples, so a peak that straddles two blocks is found.
 */
 class TruePeakInterpolator
 {
 public:
     static constexpr int numPhases = 16;
-    static constexpr int tapsPerPhase = 24;
+    static constexpr int tapsPerPhase = 40;
 
     /** The kernel of the widest variant at or below the set: plain, SSE2, or AVX2 with FMA,
         whose fused sums may differ from the others' in the last bits. */
@@ -43,8 +44,8 @@ private:
     static constexpr int historyLength = tapsPerPhase - 1;
 
     KernelDispatch::InstructionSet instructionSet;
-    // Per folded tap k (0 ... 11) and phase pair p (1 ... 8), pair-major: half the sum and half
-    // the difference of phase p's taps k and 23 - k.
+    // Per folded tap k (0 ... 19) and phase pair p (1 ... 8), pair-major: half the sum and half
+    // the difference of phase p's taps k and 39 - k.
     std::vector<double> sums;
     std::vector<double> differences;
     std::vector<double> history; // historyLength per channel, oldest first

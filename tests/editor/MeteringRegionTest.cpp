@@ -1,5 +1,6 @@
 #include "editor/MeteringRegion.h"
 #include "tests/editor/MeterTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/ComponentRendering.h"
 
 #include <gtest/gtest.h>
@@ -168,4 +169,45 @@ TEST (MeteringRegionPicture, EveryLayoutInBothThemes)
             }
         }
     }
+}
+
+TEST (MeteringRegion, TimerTicksAllocateNothing)
+{
+    if (!AllocationCounter::isAvailable())
+        GTEST_SKIP() << "no allocation counter in sanitizer builds";
+
+    PhosphorTheme theme;
+    MeteringRegion region (&theme);
+    region.setSize (760, 379);
+    region.inputMeter.source = [] (InputMeter& m)
+    {
+        m.setLevels (-20.0f, -21.0f);
+        m.setPeakHolds (-3.0f, -4.0f);
+    };
+    region.grStrip.source = [] { return GRStrip::GRSample{ -1.0f, -2.5f }; };
+    region.loudnessPanel.source = [layout = juce::String ("STEREO")] (LoudnessPanel& p)
+    {
+        p.setLayout (layout, true, false);
+        p.setReferenceState (false, false);
+        p.setCorrelation (0.4f);
+        p.setIntegrated (-14.0f);
+    };
+
+    // A full set of markers, some of which scroll out during the ticks.
+    for (int i = 0; i < GRStrip::maxMarkers; ++i)
+        region.grStrip.mouseDown (mouseAt (region.grStrip, 30.0f + 3.0f * (float) i, 100.0f));
+
+    region.loudnessPanel.timerCallback(); // the layout arrives once
+
+    AllocationCounter counter;
+
+    for (int i = 0; i < 100; ++i)
+    {
+        region.inputMeter.timerCallback();
+        region.grStrip.timerCallback();
+        region.loudnessPanel.timerCallback();
+    }
+
+    EXPECT_EQ (counter.count(), 0);
+    EXPECT_EQ (region.grStrip.markers.size(), 0u);
 }

@@ -1,5 +1,6 @@
 #include "tests/engine/AudioTestHelpers.h"
 #include "tests/engine/PluginProcessorInspector.h"
+#include "tests/meters/IdealTruePeak.h"
 #include "tests/support/ReferenceTruePeak.h"
 #include "tests/support/TestSignals.h"
 
@@ -101,11 +102,55 @@ TEST (PluginProcessorAudio, SteadyProgrammeSettlesNearCeilingMinus16)
             {
                 const double t = i / h.sampleRate;
                 buffer.setSample (ch, i,
-                                  a * (std::sin (TestSignals::twoPi * 220.0 * t) + std::sin (TestSignals::twoPi * 330.0 * t + ch)
-                                       + std::sin (TestSignals::twoPi * 440.0 * t)));
+                                  a * (std::sin (TestSignals::twoPi * 220.0 * t) +
+                                       std::sin (TestSignals::twoPi * 330.0 * t + ch) +
+                                       std::sin (TestSignals::twoPi * 440.0 * t)));
             }
 
         h.run (buffer);
         EXPECT_NEAR (h.processor->meters.outputShortTerm.load(), c.expectedLufs, 0.3);
+    }
+}
+
+TEST (PluginProcessorAudio, OutputTruePeakReadsWithinATenthOfADecibelOfTheIdealAtOnsets)
+{
+    // Full-band noise entering from silence, which the limiter and the knee then shape: the
+    // readout must be the true peak of what leaves the plug-in, as an ideal band-limited
+    // reconstruction (FFT, 16x) of the output finds it.
+    const struct
+    {
+        double rate;
+        float grip;
+        bool clipped; // clipped Gaussian noise instead of random full-scale samples
+    } cases[] = { { 48000.0, 50.0f, false }, { 44100.0, 50.0f, false }, { 96000.0, 50.0f, false },
+                  { 48000.0, 0.0f, false },  { 48000.0, 50.0f, true },  { 44100.0, 0.0f, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " Hz, Grip " + juce::String (c.grip) +
+                      (c.clipped ? ", clipped" : ""));
+        ProcessorHarness h (juce::AudioChannelSet::stereo(), c.rate, 512);
+        h.setParameter (ParamIDs::grip, c.grip);
+
+        // Silence, 0.2 s of noise, silence: a power of two long, silent at both ends, so the
+        // reconstruction of the whole buffer as one period is that of the output itself.
+        constexpr int length = 1 << 15;
+        juce::AudioBuffer<double> audio (2, length);
+        audio.clear();
+        const auto noise = c.clipped ? TestSignals::clippedNoise (2, (int) (0.2 * c.rate), 1.0)
+                                     : TestSignals::randomFullScaleSamples (2, (int) (0.2 * c.rate));
+        for (int ch = 0; ch < 2; ++ch)
+            audio.copyFrom (ch, 4096, noise, ch, 0, noise.getNumSamples());
+
+        h.run (audio);
+
+        double ideal = 0.0;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const std::vector<double> output (audio.getReadPointer (ch), audio.getReadPointer (ch) + length);
+            ideal = std::max (ideal, IdealTruePeak::of (output, 16));
+        }
+
+        EXPECT_NEAR (h.processor->meters.truePeakDb.load(), 20.0 * std::log10 (ideal), 0.1);
     }
 }

@@ -62,11 +62,6 @@ TEST (HostileInputTest, EachFailsWithItsStatusAndOneTrueLineAndLeavesNothingBehi
     HostProcess::writeRawWav (host.file ("mask-for-eight.wav"), { 1, 6, 16, 0x63f }, 6 * 2 * 480);
     HostProcess::writeRawWav (host.file ("five.wav"), { 1, 5, 16 }, 5 * 2 * 480);
     {
-        juce::AudioBuffer<float> silence (2, 480);
-        silence.clear();
-        HostProcess::writeWav (host.file ("slow.wav"), silence, 4000.0, 16); // below the meters' rates
-    }
-    {
         juce::AudioBuffer<float> audio (2, 48000);
         audio.clear();
         juce::MemoryBlock aiff;
@@ -125,7 +120,6 @@ TEST (HostileInputTest, EachFailsWithItsStatusAndOneTrueLineAndLeavesNothingBehi
           { "sample rate " + juce::String (lowestRate / 2, 0) + " Hz is below the " +
             juce::String (lowestRate, 0) + " Hz" } },
         { { vst3[0], vst3[1], path ("five.wav") }, 1, { "unsupported channel count" } },
-        { { path ("slow.wav") }, 1, { "sample rate 4000 Hz is below the 8000 Hz the meters measure from" } },
         // Parameter values
         { { "--set", "Ceiling=abc" }, 2, { "Ceiling=abc: Ceiling takes a number from -24.0 dB to 0.0 dB" } },
         { { "--set", "Ceiling=" }, 2, { "Ceiling takes a number from -24.0 dB to 0.0 dB" } },

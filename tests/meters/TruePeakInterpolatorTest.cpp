@@ -76,6 +76,18 @@ std::vector<double> clippedNoise (unsigned seed, double sigma, double clip, doub
     return bandLimited (v, bandEdge);
 }
 
+/** Random full-scale samples (+1 or -1) starting out of silence, band-limited below bandEdge
+    (a fraction of the rate), as a limiter's output leaves a transient: every sample at full
+    scale, so the peaks lie between them. */
+std::vector<double> randomSamplesFromSilence (unsigned seed, int length, double bandEdge)
+{
+    std::mt19937 rng (seed);
+    std::vector<double> v (periodLength, 0.0);
+    for (int i = 0; i < length; ++i)
+        v[(size_t) (1024 + i)] = (rng() & 1) != 0 ? 1.0 : -1.0;
+    return bandLimited (v, bandEdge);
+}
+
 /** Tones, pink noise and decaying bursts, driven hard into a clip at 0.95 like a loud master. */
 std::vector<double> loudProgramme()
 {
@@ -112,8 +124,10 @@ double measuredPeak (const std::vector<double>& period)
 } // namespace
 
 // The reference is the ideal reconstruction of the same periodic signal; the design should
-// stay within 0.15 dB of it and never read below the sample peak.
-TEST (TruePeakInterpolator, AgreesWithIdealReconstructionWithinFifteenHundredthsOfADecibel)
+// stay within 0.1 dB of it and never read below the sample peak. Noise entering from silence,
+// with its content up to 0.47 of the rate, is the hardest case: every sample at full scale and
+// the peaks between them (a 24-tap windowed sinc read these up to 0.34 dB low).
+TEST (TruePeakInterpolator, AgreesWithIdealReconstructionWithinATenthOfADecibel)
 {
     struct Case
     {
@@ -126,12 +140,21 @@ TEST (TruePeakInterpolator, AgreesWithIdealReconstructionWithinFifteenHundredths
         { "full-scale 20.0 kHz", [] { return sinePeriod (1707, 1.0, 0.3); } },
         { "full-scale 21.0 kHz", [] { return sinePeriod (1792, 1.0, 1.1); } },
         { "full-scale 22.0 kHz", [] { return sinePeriod (1877, 1.0, 2.0); } },
+        { "full-scale 22.5 kHz", [] { return sinePeriod (1920, 1.0, 0.5); } },
         { "between-samples impulse", [] { return betweenSamplesImpulse(); } },
         { "clipped noise", [] { return clippedNoise (1, 0.4, 0.5); } },
         { "hard-clipped noise", [] { return clippedNoise (2, 1.0, 0.3); } },
         { "white noise, full band", [] { return clippedNoise (3, 0.25, 10.0, 0.5); } },
         { "loud programme", [] { return loudProgramme(); } },
         { "constant", [] { return std::vector<double> (periodLength, 0.7); } },
+        { "random samples from silence, 40, below 0.47",
+          [] { return randomSamplesFromSilence (4, 40, 0.47); } },
+        { "random samples from silence, 300, below 0.47",
+          [] { return randomSamplesFromSilence (5, 300, 0.47); } },
+        { "random samples from silence, 2000, below 0.47",
+          [] { return randomSamplesFromSilence (6, 2000, 0.47); } },
+        { "random samples from silence, 300, below 0.45",
+          [] { return randomSamplesFromSilence (7, 300, 0.45); } },
     };
 
     for (const auto& c : cases)
@@ -143,7 +166,7 @@ TEST (TruePeakInterpolator, AgreesWithIdealReconstructionWithinFifteenHundredths
         const double ideal = IdealTruePeak::of (period);
         const double measured = measuredPeak (period);
 
-        EXPECT_NEAR (decibels (measured), decibels (ideal), 0.15);
+        EXPECT_NEAR (decibels (measured), decibels (ideal), 0.1);
         EXPECT_GE (measured, std::abs (samplePeak));
     }
 }

@@ -69,4 +69,17 @@ namespace TestSignals
 
         return buffer;
     }
+
+    /** Every sample +1 or -1 at random: full-band noise whose peaks all lie between samples. */
+    inline juce::AudioBuffer<double> randomFullScaleSamples (int numChannels, int numSamples, std::uint32_t seed = 9)
+    {
+        juce::AudioBuffer<double> buffer (numChannels, numSamples);
+        std::mt19937 rng (seed);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                buffer.setSample (ch, i, (rng() & 1) != 0 ? 1.0 : -1.0);
+
+        return buffer;
+    }
 } // namespace TestSignals
