@@ -2,8 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-// The texts the editor shows, in one place. Anything
-// beyond ASCII is built from UTF-8 in EditorTexts.cpp.
+// The texts the editor shows, in one place. Anything beyond ASCII is built from UTF-8 in
+// EditorTexts.cpp.
 
 namespace EditorTexts
 {
@@ -48,6 +48,43 @@ namespace About
     extern const juce::String pluginFor;
     extern const juce::String makerWebsite;
 } // namespace About
+
+/** The minus sign U+2212 that the input meter and MATCH readouts use. */
+extern const juce::String minusSign;
+
+namespace HeaderBar
+{
+    extern const juce::String makerName;
+    extern const juce::String wordmark;
+    extern const juce::String greenTheme;
+    extern const juce::String amberTheme;
+
+    extern const juce::String menuHover;
+    extern const juce::String themeHover;
+    extern const juce::String brightnessHover;
+    extern const juce::String layoutHover;
+
+    extern const juce::String menuAbout;
+    extern const juce::String menuManuals;
+    extern const juce::String menuQuickGuides;
+    extern const juce::String menuEnglish;
+    extern const juce::String menuGerman;
+    extern const juce::String menuJapanese;
+    extern const juce::String menuDark;
+    extern const juce::String menuPrint;
+    extern const juce::String menuOpenPresetFolder;
+    extern const juce::String menuSetDefaultSize;
+
+    /** The maker's quick-guide web page opened by "Quick Guides"; while it is empty the item
+        does nothing. */
+    extern const juce::String quickGuideAddress;
+} // namespace HeaderBar
+
+namespace UserGuides
+{
+    extern const juce::String missingTitle;
+    extern const juce::String missingText;
+} // namespace UserGuides
 
 namespace Knobs
 {
@@ -98,7 +135,4 @@ namespace TooltipStrip
     /** What the strip shows while no control speaks. */
     extern const juce::String defaultText;
 } // namespace TooltipStrip
-
-/** The minus sign U+2212 that the input meter and MATCH readouts use. */
-extern const juce::String minusSign;
 } // namespace EditorTexts

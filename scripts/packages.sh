@@ -9,7 +9,7 @@ t48_packages=(
     libasound2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
     lv2-dev
     libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
-    xvfb xauth
+    xvfb xauth imagemagick xdotool
 )
 
 t48_install_packages()

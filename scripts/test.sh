@@ -28,7 +28,10 @@ cmake --build "$build" --parallel "$jobs"
 
 log="$build/ctest-output.txt"
 set +e
-ctest --test-dir "$build" --parallel "$jobs" --output-on-failure 2>&1 | tee "$log"
+# The editor's tests open real windows, menus and dialogs: the whole suite runs on one
+# private X server, whose screen is large enough that no window lies under its pointer.
+xvfb-run -a -s "-screen 0 3840x2160x24" \
+    ctest --test-dir "$build" --parallel "$jobs" --output-on-failure 2>&1 | tee "$log"
 status="${PIPESTATUS[0]}"
 set -e
 

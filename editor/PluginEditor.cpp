@@ -1,0 +1,326 @@
+#include "editor/PluginEditor.h"
+
+#include "shared/Identifiers.h"
+
+namespace
+{
+// The design space is laid out as 10 + 760 + 10 wide, with these margins and gaps.
+constexpr int sideMargin = 10;
+constexpr int topMargin = 8;
+constexpr int bottomMargin = 6;
+constexpr int headerHeight = 34;
+constexpr int controlsHeight = 84;
+constexpr int utilityHeight = 30;
+constexpr int tooltipHeight = 22;
+
+// The about window, 546 x 284 (546 x 25 / 48), centred in a 780 x 555 area whatever the
+// layout's height.
+const juce::Rectangle<int> aboutWindowBounds{ 117, 135, 546, 284 };
+
+constexpr juce::uint32 veilColour = 0xFF232323;
+constexpr float veilOpacity = 0.2f;
+constexpr int blurKernelSize = 7;
+constexpr float blurRadius = 3.0f;
+} // namespace
+
+PluginEditor::PluginEditor (PluginProcessor& p)
+    : juce::AudioProcessorEditor (p)
+    , pluginProcessor (p)
+    , lookAndFeel (theme)
+    , headerBar (
+          theme,
+          [this] (PhosphorThemeType type)
+          {
+              theme.setThemeType (type);
+              preferences.setThemeType (type);
+              lookAndFeel.applyTheme();
+              // The preset browser overlay takes the new theme here.
+          },
+          [this] (float offset)
+          {
+              theme.setIntensityOffset (offset);
+              preferences.setIntensityOffset (offset);
+              lookAndFeel.applyTheme();
+          })
+    , meteringRegion (&theme)
+    , versionWindow (&p, &theme)
+{
+    // The preset browser overlay loads the Default preset here under the AAX wrapper, the
+    // first time an editor opens on a state without EXTRA entries.
+
+    // Framework widgets that build fonts by the default name find the phosphor typeface.
+    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (theme.getTypeface());
+    getLookAndFeel().setDefaultSansSerifTypeface (theme.getTypeface());
+
+    if (&getLookAndFeel() != &lookAndFeel)
+        setLookAndFeel (&lookAndFeel);
+
+    applyStoredPreferences();
+    // The preset browser overlay is given the theme here.
+
+    addAndMakeVisible (headerBar);
+    addAndMakeVisible (meteringRegion);
+    addChildComponent (versionWindow);
+    versionWindow.addComponentListener (this);
+    // The preset browser overlay is added here, last, above every row.
+
+    connectHoverText();
+
+    // Tab runs through the value labels and wraps round.
+    tabChain.add (&meteringRegion.loudnessPanel.trimLabel);
+
+    headerBar.onShowAbout = [this] { showAboutWindow(); };
+    headerBar.onOpenManual = [this] (int itemId)
+    {
+        // Menu ids 8..13 alternate dark and print, language by language.
+        static constexpr std::array<int, 6> guideIndexForItem{ 0, 3, 1, 4, 2, 5 };
+        const auto item = itemId - HeaderBar::englishDarkItem;
+
+        if (item >= 0 && item < (int) guideIndexForItem.size())
+            openUserGuide (userGuideFiles[(size_t) guideIndexForItem[(size_t) item]]);
+    };
+    headerBar.onOpenPresetFolder = [] { openPresetFolder(); };
+    headerBar.onSetDefaultSize = [this] { setDefaultSize(); };
+    buildUserGuidePaths();
+
+    auto& inputMeter = meteringRegion.inputMeter;
+    inputMeter.source = [this] (InputMeter& meter)
+    {
+        auto& meters = pluginProcessor.meters;
+        meter.setLevels (pluginProcessor.inputLevelDbLeft.load (std::memory_order_relaxed),
+                         pluginProcessor.inputLevelDbRight.load (std::memory_order_relaxed));
+        meter.setPeakHolds (meters.inputPeakHoldDb[0].load (std::memory_order_relaxed),
+                            meters.inputPeakHoldDb[1].load (std::memory_order_relaxed));
+    };
+    inputMeter.onResetInputPeak = [this] (bool right)
+    {
+        if (right)
+            pluginProcessor.meters.resetInputPeakRight();
+        else
+            pluginProcessor.meters.resetInputPeakLeft();
+    };
+    meteringRegion.grStrip.source = [this] { return pluginProcessor.getGainReductionSample(); };
+
+    restoreMeteringChoices();
+
+    // The layout is read once, from the snapshot the processor publishes for this thread;
+    // baseHeight is known before the limits make the first layout.
+    baseHeight = computeBaseHeight (pluginProcessor.getMainBusLayout());
+    setResizable (true, true);
+    getConstrainer()->setFixedAspectRatio ((double) designWidth / (double) baseHeight);
+    setResizeLimits (minimumWidth, juce::roundToInt (0.7 * baseHeight), maximumWidth,
+                     juce::roundToInt (2.0 * baseHeight));
+
+    const auto size = sizeForStoredWidth (pluginProcessor.getExtraValue (ExtraKeys::windowWidth), baseHeight);
+    setBounds (getX(), getY(), size.getWidth(), size.getHeight());
+
+    startTimer (0, timerIntervalMs);
+}
+
+PluginEditor::~PluginEditor()
+{
+    closeUserGuideNotices();
+
+    if (storeWindowSize())
+        notifyHostOfStateChange();
+
+    versionWindow.removeComponentListener (this);
+    stopTimer (0);
+    setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+int PluginEditor::computeBaseHeight (const PluginProcessor::MainBusLayout& layout)
+{
+    const auto base = layout.label == "STEREO" ? 555 : 533;
+    const auto lfe = layout.hasLfe ? 22 : 0;
+    const auto surround = layout.hasChannelsBeyond51 ? 44 : 22;
+    return base + lfe + surround;
+}
+
+juce::Rectangle<int> PluginEditor::sizeForStoredWidth (const juce::var& storedWidth, int height)
+{
+    // Host projects, hand-made blobs and presets all reach this: whatever the entry holds,
+    // the window stays inside its resize limits.
+    const auto number =
+        storedWidth.isString() ? storedWidth.toString().trim().getDoubleValue() : (double) storedWidth;
+    const auto whole = std::trunc (number);
+
+    if (!(whole > 0.0))
+        return { designWidth, height };
+
+    const auto width = (int) juce::jlimit ((double) minimumWidth, (double) maximumWidth, whole);
+    return { width, juce::roundToInt ((double) height * (double) width / (double) designWidth) };
+}
+
+PluginEditor::RowLayout PluginEditor::layoutRows (int height)
+{
+    auto area = juce::Rectangle<int> (sideMargin, 0, designWidth - 2 * sideMargin, height);
+    RowLayout rows;
+
+    area.removeFromTop (topMargin);
+    area.removeFromBottom (bottomMargin);
+    rows.headerBar = area.removeFromTop (headerHeight);
+    area.removeFromTop (4);
+    rows.tooltipStrip = area.removeFromBottom (tooltipHeight);
+    area.removeFromBottom (2);
+    rows.utilityRow = area.removeFromBottom (utilityHeight);
+    area.removeFromBottom (4);
+    rows.controlsRow = area.removeFromBottom (controlsHeight);
+    area.removeFromBottom (4);
+    rows.meteringRegion = area;
+    return rows;
+}
+
+//==============================================================================
+void PluginEditor::applyStoredPreferences()
+{
+    const auto type = preferences.getThemeType();
+
+    if (type != theme.type)
+        theme.setThemeType (type);
+
+    const auto offset = preferences.getIntensityOffset();
+    theme.setIntensityOffset (offset);
+    headerBar.setBrightness (offset);
+
+    lookAndFeel.applyTheme();
+
+    const auto skyTau = preferences.getSkyTau();
+    pluginProcessor.setSkyTau (skyTau);
+}
+
+void PluginEditor::resized()
+{
+    const auto rows = layoutRows (baseHeight);
+    const auto transform = juce::AffineTransform::scale ((float) getWidth() / (float) designWidth);
+
+    // The rows keep their design bounds; a resize changes only the transform.
+    headerBar.setBounds (rows.headerBar);
+    meteringRegion.setBounds (rows.meteringRegion);
+
+    for (auto* row : std::initializer_list<juce::Component*>{ &headerBar, &meteringRegion })
+        row->setTransform (transform);
+
+    versionWindow.setBounds (aboutWindowBounds);
+    versionWindow.setTransform (transform);
+
+    // The preset browser overlay takes its window-pixel bounds here, last and untransformed.
+}
+
+void PluginEditor::paint (juce::Graphics& g)
+{
+    if (versionWindow.isOpen)
+    {
+        if (snapshot.isValid())
+        {
+            g.drawImage (snapshot, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+            g.setColour (juce::Colour (veilColour));
+            g.setOpacity (veilOpacity);
+            g.fillAll();
+        }
+        else
+        {
+            g.fillAll (theme.getBackgroundColour());
+        }
+
+        return;
+    }
+
+    g.fillAll (theme.getBackgroundColour());
+    // After a preset change the preset browser's flag is served here: the window size is
+    // stored again and the modified marker cleared.
+}
+
+void PluginEditor::setMainViewVisible (bool shouldBeVisible)
+{
+    for (auto* row : std::initializer_list<juce::Component*>{ &headerBar, &meteringRegion })
+        row->setVisible (shouldBeVisible);
+
+    // The preset browser overlay follows the rows here.
+}
+
+void PluginEditor::captureBlurredSnapshot()
+{
+    const auto raw = createComponentSnapshot (getLocalBounds(), true, 1.0f);
+    snapshot = raw.createCopy();
+
+    juce::ImageConvolutionKernel kernel (blurKernelSize);
+    kernel.createGaussianBlur (blurRadius);
+    kernel.applyToImage (snapshot, raw, getLocalBounds());
+}
+
+void PluginEditor::showAboutWindow()
+{
+    // While the rows are still visible, so the picture shows what the user saw.
+    captureBlurredSnapshot();
+    setMainViewVisible (false);
+
+    versionWindow.isOpen = true;
+    versionWindow.setVisible (true);
+    versionWindow.toFront (true);
+    repaint();
+}
+
+void PluginEditor::componentVisibilityChanged (juce::Component& component)
+{
+    if (&component == &versionWindow && !versionWindow.isOpen && !headerBar.isVisible())
+    {
+        setMainViewVisible (true);
+        repaint();
+    }
+}
+
+void PluginEditor::timerCallback (int timerID)
+{
+    if (timerID != 0)
+        return;
+
+    if (!versionWindow.isOpen && !headerBar.isVisible())
+    {
+        setMainViewVisible (true);
+        repaint();
+    }
+
+    if (pluginProcessor.hostDisplayUpdatePending == 1)
+    {
+        pluginProcessor.hostDisplayUpdatePending = 0;
+        pluginProcessor.updateHostDisplay (
+            juce::AudioProcessorListener::ChangeDetails::getDefaultFlags().withNonParameterStateChanged (
+                true));
+    }
+}
+
+//==============================================================================
+bool PluginEditor::storeWindowSize()
+{
+    const auto width = getWidth();
+    const auto height = getHeight();
+    const bool changed =
+        pluginProcessor.getExtraValue (ExtraKeys::windowWidth).toString() != juce::String (width) ||
+        pluginProcessor.getExtraValue (ExtraKeys::windowHeight).toString() != juce::String (height);
+
+    pluginProcessor.setExtraValue (ExtraKeys::windowWidth, width);
+    pluginProcessor.setExtraValue (ExtraKeys::windowHeight, height);
+    return changed;
+}
+
+void PluginEditor::notifyHostOfStateChange()
+{
+    // The default details say nothing about the saved state: VST3 and LV2 hosts would not
+    // save the project again.
+    pluginProcessor.updateHostDisplay (
+        juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+}
+
+void PluginEditor::storeWindowSizeInDefaultPreset (float width, float height)
+{
+    pluginProcessor.presetStore.storeWindowSizeInDefaultPreset (width, height);
+}
+
+void PluginEditor::setDefaultSize()
+{
+    storeWindowSizeInDefaultPreset ((float) getWidth(), (float) getHeight());
+    storeWindowSize();
+    pluginProcessor.hostDisplayUpdatePending = 1;
+}

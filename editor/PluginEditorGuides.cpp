@@ -1,0 +1,85 @@
+#include "editor/EditorTexts.h"
+#include "editor/PluginEditor.h"
+#include "platform/PlatformFolders.h"
+#include "platform/PlatformShell.h"
+#include "shared/Identifiers.h"
+
+#include <algorithm>
+
+namespace
+{
+// Dark editions first, then print, each in the order EN, DE, JA.
+constexpr std::array<const char*, 6> guideEndings{ "EN_D.pdf", "DE_D.pdf", "JA_D.pdf",
+                                                   "EN.pdf",   "DE.pdf",   "JA.pdf" };
+
+juce::File documentsFolder()
+{
+    return PlatformFolders::getDocumentsFolder();
+}
+} // namespace
+
+void PluginEditor::buildUserGuidePaths()
+{
+    const auto base = documentsFolder();
+    const auto product = ProductStrings::productFolderName;
+
+    for (size_t i = 0; i < guideEndings.size(); ++i)
+        userGuideFiles[i] = base.getChildFile (ProductStrings::makerFolderName + "/" + product +
+                                               "/User Guides/" + product + " User Guide-" + guideEndings[i]);
+}
+
+void PluginEditor::openUserGuide (const juce::File& guide)
+{
+    if (guide.getFullPathName().isEmpty() || !PlatformShell::exists (guide) ||
+        PlatformShell::isDirectory (guide))
+    {
+        showUserGuideMissing();
+        return;
+    }
+
+    // Shown by the default application; the file itself is never run.
+    PlatformShell::openInDefaultApp (guide);
+}
+
+void PluginEditor::showUserGuideMissing()
+{
+    auto label = std::make_unique<juce::Label>();
+    label->setText (EditorTexts::UserGuides::missingText, juce::dontSendNotification);
+    label->setJustificationType (juce::Justification::centred);
+    label->setColour (juce::Label::textColourId, theme.colourAt (0.85f));
+    label->setSize (380, 180);
+
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = EditorTexts::UserGuides::missingTitle;
+    options.dialogBackgroundColour = theme.getBackgroundColour();
+    options.content.setOwned (label.release());
+    options.componentToCentreAround = nullptr;
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = false;
+
+    // Each notice deletes itself when closed; the ones still open close with the editor,
+    // so none outlives the plug-in's code.
+    userGuideNotices.erase (std::remove_if (userGuideNotices.begin(), userGuideNotices.end(),
+                                            [] (const auto& notice) { return notice == nullptr; }),
+                            userGuideNotices.end());
+    userGuideNotices.emplace_back (options.launchAsync());
+}
+
+void PluginEditor::closeUserGuideNotices()
+{
+    for (auto& notice : userGuideNotices)
+        if (auto* window = notice.getComponent())
+            delete window;
+
+    userGuideNotices.clear();
+}
+
+void PluginEditor::openPresetFolder()
+{
+    const auto folder = documentsFolder().getChildFile (ProductStrings::makerFolderName + "/" +
+                                                        ProductStrings::productFolderName + "/Presets");
+
+    if (folder.getFullPathName().isNotEmpty() && PlatformShell::exists (folder))
+        PlatformShell::openInDefaultApp (folder);
+}

@@ -1,0 +1,82 @@
+#include "tests/editor/DesktopPointer.h"
+#include "tests/editor/PluginEditorInspector.h"
+#include "tests/engine/PluginProcessorInspector.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::String storedValue (const juce::File& file, const juce::String& key)
+{
+    const auto xml = juce::XmlDocument::parse (file);
+
+    if (xml == nullptr)
+        return {};
+
+    for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+        if (value->getStringAttribute ("name") == key)
+            return value->getStringAttribute ("val");
+
+    return {};
+}
+} // namespace
+
+TEST (PluginEditorPreferences, ThemeAndBrightnessChosenInTheHeaderAreSavedAndComeBack)
+{
+    EditorBench bench;
+    const auto file = UserPreferences::getDefaultFile();
+    ASSERT_TRUE (file.isAChildOf (bench.folders)) << "the test's own settings folder";
+
+    {
+        auto editor = bench.openEditor();
+        PluginEditorInspector inspector (*editor);
+        auto& bar = inspector.headerBar;
+        EXPECT_EQ (inspector.theme.type, PhosphorThemeType::p3Amber) << "a first run opens amber";
+        EXPECT_FALSE (file.exists());
+
+        DesktopPointer pointer (*editor);
+        pointer.click (bar, { 610.0f, 17.0f }); // the GREEN half
+        EXPECT_EQ (inspector.theme.type, PhosphorThemeType::p1Green);
+        EXPECT_EQ (storedValue (file, "theme"), "1") << "written before the click returns";
+
+        auto& slider = bar.getBrightnessSlider();
+        pointer.moveTo (slider, slider.getLocalBounds().getCentre().toFloat());
+        pointer.press();
+        pointer.moveTo (slider, { (float) slider.getWidth() * 0.8f, (float) slider.getHeight() * 0.5f });
+        pointer.release();
+        const auto offset = (float) slider.getValue();
+        EXPECT_GT (offset, 0.3f);
+        EXPECT_FLOAT_EQ (inspector.theme.intensityOffset, offset);
+        EXPECT_FLOAT_EQ (storedValue (file, "intensityOffset").getFloatValue(), offset);
+
+        inspector.preferences.setSkyTau (2.5f);
+    }
+
+    auto editor = bench.openEditor();
+    PluginEditorInspector inspector (*editor);
+    EXPECT_EQ (inspector.theme.type, PhosphorThemeType::p1Green);
+    EXPECT_FLOAT_EQ (inspector.theme.intensityOffset, storedValue (file, "intensityOffset").getFloatValue());
+    EXPECT_FLOAT_EQ ((float) inspector.headerBar.getBrightnessSlider().getValue(),
+                     inspector.theme.intensityOffset);
+    EXPECT_DOUBLE_EQ (PluginProcessorInspector (bench.processor).skyTracker.tau.load(), 2.5)
+        << "the stored SKY tau reaches the processor when the editor opens";
+}
+
+TEST (PluginEditorPreferences, OutOfRangeStoredValuesAreClampedByTheirUsers)
+{
+    EditorBench bench;
+    {
+        juce::PropertiesFile file (UserPreferences::getDefaultFile(), UserPreferences::makeOptions());
+        file.setValue ("theme", 7);
+        file.setValue ("intensityOffset", 4.0);
+        file.setValue ("skyTau", 10.0);
+        ASSERT_TRUE (file.save());
+    }
+
+    auto editor = bench.openEditor();
+    PluginEditorInspector inspector (*editor);
+    EXPECT_EQ (inspector.theme.type, PhosphorThemeType::p3Amber) << "anything but 1 is amber";
+    EXPECT_FLOAT_EQ (inspector.theme.intensityOffset, 1.0f);
+    EXPECT_DOUBLE_EQ (inspector.headerBar.getBrightnessSlider().getValue(), 1.0);
+    EXPECT_DOUBLE_EQ (PluginProcessorInspector (bench.processor).skyTracker.tau.load(), 3.0);
+}
