@@ -1,4 +1,4 @@
-// The controls in a real window (under Xvfb in the suite): mouse and keys arrive through the
+// The controls in a real window on an X server of their own: mouse and keys arrive through the
 // window's peer, exactly as the windowing system delivers them, and the message loop runs
 // the deferred steps.
 
