@@ -121,7 +121,8 @@ namespace About
     const juce::String versionPrefix = " v";
     const juce::String buildDatePrefix = "Build date: ";
     const juce::String pluginFor = " plug-in for ";
-    const juce::String makerWebsite = "https://www.vornholt.com/";
+    // The same address the plug-in bundles carry as the maker's web site.
+    const juce::String makerWebsite = "https://vornholt.example/";
 } // namespace About
 
 namespace HeaderBar
