@@ -266,7 +266,24 @@ TEST (PresetBrowserThroughHost, SaveLoadAndStepPresetsByClicksAndKeys)
     host.key ("Down");
     EXPECT_EQ (presetNameSettled (host, "Bright"), "Bright");
     host.photograph ("host-browser-bright");
-    host.click (Spot::close);
+
+    // Left hands the keys to the tree, Right back to the list's first row, which loads;
+    // Return in the list closes the browser.
+    host.key ("Left");
+    host.key ("Right");
+    EXPECT_EQ (presetNameSettled (host, "Default"), "Default");
+    host.key ("Down");
+    EXPECT_EQ (presetNameSettled (host, "Bright"), "Bright");
+    host.key ("Return");
+    const auto closedAgain = host.photograph ("host-browser-closed-by-return");
+    EXPECT_LT (litPixelsOfBottomRow (closedAgain), litPixelsOfBottomRow (open) - 300);
+
+    // Ctrl+S overwrites the selected preset without asking, from the list too, and closes.
+    host.click (Spot::nameButton);
+    const auto before = bright.getLastModificationTime();
+    EditorHost::pause (1100);
+    host.key ("ctrl+s");
+    EXPECT_TRUE (EditorHost::waitFor ([&] { return bright.getLastModificationTime() > before; }, 3000));
 
     // The arrows step with the browser closed, and stop at the ends.
     host.click (Spot::previousArrow);
