@@ -611,3 +611,30 @@ TEST_F (PresetOperationsTest, APresetFileWithoutAStateIsNotLoadedAndSaysSo)
     EXPECT_FLOAT_EQ (gain(), -7.0f);
     EXPECT_EQ (extra (ExtraKeys::presetName), "Foreign");
 }
+
+TEST_F (PresetOperationsTest, AFavouriteDeletedFromTheFavouritesGoesWithItsStar)
+{
+    makeFolders ({ "A", "B" });
+    const auto one = makePreset ("A/One");
+    const auto two = makePreset ("B/Two");
+    ui().model().addFavourite (one.getFullPathName());
+    ui().model().addFavourite (two.getFullPathName());
+    selectFolder ("B");
+    selectFavourites();
+    ASSERT_EQ (listedNames().joinIntoString ("|"), "One|Two");
+
+    // A click on a favourite loads it and allows Delete, which Favorites had disabled.
+    selectRowOf (one);
+    ui().model().onFileClicked (one);
+    ASSERT_TRUE (ui().deleteButton().isEnabled());
+    click (ui().deleteButton());
+    EXPECT_EQ (ui().deletePanel().getMessage(), "Delete preset 'One'?");
+    click (ui().deletePanel().confirmButton);
+
+    EXPECT_FALSE (one.exists());
+    EXPECT_TRUE (trashed ("One.T48Preset").existsAsFile());
+    EXPECT_FALSE (ui().model().isFavourite (one.getFullPathName()));
+    EXPECT_TRUE (ui().model().isFavourite (two.getFullPathName()));
+    EXPECT_TRUE (two.existsAsFile());
+    expectNoWarnings();
+}

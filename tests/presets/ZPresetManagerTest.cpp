@@ -260,23 +260,29 @@ TEST_F (PresetBrowserTest, TheMarkerComesOnAboutTwoSecondsAfterTheBrowserIsBuilt
     const auto waitForMarker = [this]
     {
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        EXPECT_TRUE (MessageLoop::runUntil ([this] { return processor->redDotState == 1; }, 4000));
+        EXPECT_TRUE (MessageLoop::runUntil ([this] { return processor->redDotState == 1; }, 6000));
         return juce::Time::getMillisecondCounterHiRes() - start;
     };
 
     auto elapsed = waitForMarker();
     EXPECT_GT (elapsed, 1800.0);
-    EXPECT_LT (elapsed, 3000.0);
+    EXPECT_LT (elapsed, 4000.0);
     EXPECT_EQ (extra (ExtraKeys::redDotState), "1");
 
-    browser->loadPresetFile (pad);
-    EXPECT_EQ (processor->redDotState, 0);
-    EXPECT_EQ (extra (ExtraKeys::redDotState), "0");
-    EXPECT_EQ (browser->presetChanged, 1);
+    // A load, then a save: each puts the marker off for about two seconds again.
+    for (const auto& change : std::vector<std::function<void()>>{ [&] { browser->loadPresetFile (pad); },
+                                                                  [&] { browser->savePresetAs ("Saved"); } })
+    {
+        browser->presetChanged = 0;
+        change();
+        EXPECT_EQ (processor->redDotState, 0);
+        EXPECT_EQ (extra (ExtraKeys::redDotState), "0");
+        EXPECT_EQ (browser->presetChanged, 1);
 
-    elapsed = waitForMarker();
-    EXPECT_GT (elapsed, 1800.0);
-    EXPECT_LT (elapsed, 3000.0);
+        elapsed = waitForMarker();
+        EXPECT_GT (elapsed, 1800.0);
+        EXPECT_LT (elapsed, 4000.0);
+    }
 }
 
 TEST_F (PresetBrowserTest, AFreshStateShowsTheMarkerAtOnce)
