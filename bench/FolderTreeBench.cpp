@@ -91,7 +91,7 @@ struct Browser : juce::Component
 
 void FolderTreeOpen (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    const juce::ScopedJuceInitialiser_GUI juce;
     folderHierarchy();
     int layouts = 0;
 
@@ -112,7 +112,7 @@ void FolderTreeOpen (benchmark::State& state)
 // for comparison with the single layout the tree asks for.
 void FolderTreeOpenLayoutPerFolder (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    const juce::ScopedJuceInitialiser_GUI juce;
     folderHierarchy();
 
     for (auto _ : state)
@@ -132,7 +132,7 @@ void FolderTreeOpenLayoutPerFolder (benchmark::State& state)
 
 void FolderTreeScroll (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    const juce::ScopedJuceInitialiser_GUI juce;
     Browser browser;
     runPendingMessages();
     auto& viewport = *browser.tree.getViewport();

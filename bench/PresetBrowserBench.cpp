@@ -4,6 +4,7 @@
 // tree again, lists the folder and loads the preset). Everything lies in a temporary
 // documents folder.
 
+#include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
 #include "platform/PlatformFolders.h"
 #include "presets/PresetStore.h"
@@ -83,7 +84,7 @@ struct OpenBrowser
 
 void PresetBrowserBuild (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    const juce::ScopedJuceInitialiser_GUI juce;
     makeHierarchy();
     PluginProcessor processor;
 
@@ -98,7 +99,7 @@ void PresetBrowserBuild (benchmark::State& state)
 
 void PresetBrowserOpenAtCurrentPreset (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    const juce::ScopedJuceInitialiser_GUI juce;
     makeHierarchy();
     OpenBrowser open;
     open.browser.loadPresetFile (firstPreset());
@@ -113,7 +114,7 @@ void PresetBrowserOpenAtCurrentPreset (benchmark::State& state)
 
 void PresetBrowserArrowStep (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    const juce::ScopedJuceInitialiser_GUI juce;
     makeHierarchy();
     OpenBrowser open;
     open.browser.loadPresetFile (firstPreset());
@@ -136,8 +137,66 @@ void PresetBrowserArrowStep (benchmark::State& state)
         runPendingMessages();
     }
 }
+
+// One frame of the gain-reduction strip as the window paints it (the editor beneath, the
+// browser above), with the browser closed and open over it: what the browser adds to every
+// meter frame.
+void meterFrameUnderBrowser (benchmark::State& state, bool open, bool shown = true)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    makeHierarchy();
+    PluginProcessor processor;
+    PluginEditor editor (processor);
+    runPendingMessages();
+
+    juce::Component* browser = nullptr;
+
+    for (auto* child : editor.getChildren())
+        if (dynamic_cast<ZPresetManager*> (child) != nullptr)
+            browser = child;
+
+    auto& manager = *dynamic_cast<ZPresetManager*> (browser);
+    manager.loadPresetFile (firstPreset());
+
+    if (open)
+        manager.openBrowserAtCurrentPreset();
+
+    manager.setVisible (shown);
+
+    runPendingMessages();
+
+    // The strip's area in the window: the metering region's middle, under the browser.
+    const juce::Rectangle<int> strip (120, 60, 430, 360);
+    juce::Image image (juce::Image::ARGB, strip.getWidth(), strip.getHeight(), true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.setOrigin (-strip.getPosition());
+        g.reduceClipRegion (strip);
+        editor.paintEntireComponent (g, true);
+    }
+}
+
+void MeterFrameUnderClosedBrowser (benchmark::State& state)
+{
+    meterFrameUnderBrowser (state, false);
+}
+
+void MeterFrameWithoutBrowser (benchmark::State& state)
+{
+    meterFrameUnderBrowser (state, false, false);
+}
+
+void MeterFrameUnderOpenBrowser (benchmark::State& state)
+{
+    meterFrameUnderBrowser (state, true);
+}
 } // namespace
 
+BENCHMARK (MeterFrameWithoutBrowser)->Unit (benchmark::kMicrosecond);
+BENCHMARK (MeterFrameUnderClosedBrowser)->Unit (benchmark::kMicrosecond);
+BENCHMARK (MeterFrameUnderOpenBrowser)->Unit (benchmark::kMicrosecond);
 BENCHMARK (PresetBrowserBuild)->Unit (benchmark::kMillisecond);
 BENCHMARK (PresetBrowserOpenAtCurrentPreset)->Unit (benchmark::kMillisecond);
 BENCHMARK (PresetBrowserArrowStep)->Unit (benchmark::kMillisecond);

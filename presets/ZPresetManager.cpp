@@ -60,6 +60,10 @@ ZPresetManager::ZPresetManager (PluginProcessor& owner)
     addAndMakeVisible (tree);
     presetList.setModel (&listModel);
     addAndMakeVisible (presetList);
+    // The meters beneath repaint 30 times a second, and the browser above them with them:
+    // the tree and the list are drawn once into images and only blended on those frames.
+    tree.setBufferedToImage (true);
+    presetList.setBufferedToImage (true);
 
     tree.setColour (juce::TreeView::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 230));
     presetList.setColour (juce::ListBox::backgroundColourId, juce::Colours::black.withAlpha (0.9f));
@@ -332,6 +336,10 @@ void ZPresetManager::forEachTreeItem (ZTreeViewItem* item,
 //==============================================================================
 void ZPresetManager::paint (juce::Graphics& g)
 {
+    // Closed, the backdrop is fully transparent: nothing to blend over every meter frame.
+    if (backdropAlpha <= 0.0f)
+        return;
+
     g.setColour (juce::Colours::black.withAlpha (backdropAlpha));
     g.fillRect (
         juce::Rectangle<float> (0.0f, (float) getHeight() * 0.1f, (float) getWidth(), (float) getHeight()));
