@@ -184,6 +184,9 @@ ZPresetManager::ZPresetManager (PluginProcessor& owner)
 
 ZPresetManager::~ZPresetManager()
 {
+    if (theme != nullptr)
+        theme->removeListener (&themeFollower);
+
     stopTimer (markerTimerId);
     stopTimer (markerDelayTimerId);
     removeKeyListener (this);
@@ -411,6 +414,15 @@ std::vector<LAFs::ButtonLAF*> ZPresetManager::allButtonLookAndFeels()
 
 void ZPresetManager::setTheme (PhosphorTheme* newTheme)
 {
+    if (theme != newTheme)
+    {
+        if (theme != nullptr)
+            theme->removeListener (&themeFollower);
+
+        if (newTheme != nullptr)
+            newTheme->addListener (&themeFollower);
+    }
+
     theme = newTheme;
     listModel.theme = newTheme;
     presetList.theme = newTheme;
@@ -447,7 +459,14 @@ void ZPresetManager::setTheme (PhosphorTheme* newTheme)
     treeLookAndFeel.setDefaultSansSerifTypeface (typeface);
     editorLookAndFeel.setDefaultSansSerifTypeface (typeface);
 
-    repaint();
+    themeFollower.themeChanged();
+}
+
+void ZPresetManager::ThemeFollower::themeChanged()
+{
+    browser.tree.repaint();
+    browser.presetList.repaint();
+    browser.repaint();
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PhosphorTheme.h"
 #include "presets/ButtonLAF.h"
 #include "presets/FavoritesTreeItem.h"
 #include "presets/LookAndFeel_ZTree.h"
@@ -14,7 +15,6 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 class PluginProcessor;
-class PhosphorTheme;
 
 /** The preset browser, laid over the editor as its topmost child.
 
@@ -193,6 +193,19 @@ private:
 
     /** Whether the marker was on when its square was last repainted. */
     bool markerShown = false;
+
+    /** The tree and the list keep their drawing in images: a change of the theme's colours
+        (its brightness too, which no setTheme follows) draws them again. */
+    struct ThemeFollower : PhosphorTheme::Listener
+    {
+        explicit ThemeFollower (ZPresetManager& b)
+            : browser (b)
+        {
+        }
+        void themeChanged() override;
+        ZPresetManager& browser;
+    };
+    ThemeFollower themeFollower{ *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZPresetManager)
 };

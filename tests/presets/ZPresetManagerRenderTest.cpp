@@ -145,6 +145,23 @@ TEST_F (PresetBrowserRenderTest, OpenShowsTreeListAndButtonsOverTheBackdrop)
                        starArea),
                    10);
 
+        // The brightness alone, which no setTheme follows: the list's selected row, drawn
+        // from an image between its own changes, takes the new colour all the same.
+        const juce::Point<int> rowPixel (listBounds.getRight() - 20, rowY);
+        const auto selectedFill = [this]
+        {
+            return theme.getBackgroundColour()
+                .overlaidWith (juce::Colours::black.withAlpha (0.7f))
+                .overlaidWith (theme.colourAt (0.85f).withAlpha ((juce::uint8) 0x66));
+        };
+        EXPECT_TRUE (coloursClose (pixelAt (image, rowPixel.x, rowPixel.y), selectedFill(), 4));
+        theme.setIntensityOffset (-0.8f);
+        const auto dimmer = render (*screen);
+        EXPECT_TRUE (coloursClose (pixelAt (dimmer, rowPixel.x, rowPixel.y), selectedFill(), 4));
+        EXPECT_FALSE (coloursClose (pixelAt (dimmer, rowPixel.x, rowPixel.y),
+                                    pixelAt (image, rowPixel.x, rowPixel.y), 8));
+        theme.setIntensityOffset (0.0f);
+
         click (ui().closeButton());
         EXPECT_FALSE (browser->isBrowserVisible());
     }
