@@ -227,7 +227,27 @@ void PluginEditor::paint (juce::Graphics& g)
         return;
     }
 
-    g.fillAll (theme.getBackgroundColour());
+    {
+        // The rows that fill their whole bounds themselves are left out of the fill, so that a
+        // meter's repaint does not fill its area twice. Only pixels a row covers completely
+        // are left out: at a fractional scale its edges blend over this background.
+        const juce::Graphics::ScopedSaveState state (g);
+
+        for (auto* row : std::initializer_list<juce::Component*>{ &headerBar, &meteringRegion })
+        {
+            if (!row->isVisible())
+                continue;
+
+            const auto area = getLocalArea (row, row->getLocalBounds().toFloat());
+            const auto left = (int) std::ceil (area.getX());
+            const auto top = (int) std::ceil (area.getY());
+            g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom (
+                left, top, (int) std::floor (area.getRight()), (int) std::floor (area.getBottom())));
+        }
+
+        g.fillAll (theme.getBackgroundColour());
+    }
+
     // After a preset change the preset browser's flag is served here: the window size is
     // stored again and the modified marker cleared.
 }

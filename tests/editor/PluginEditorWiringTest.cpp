@@ -247,7 +247,8 @@ TEST (PluginEditorWiring, TheTrimKnobAndTheTrimParameterFollowEachOther)
     EXPECT_EQ (panel.trimLabel.getText(), "-2.5");
 
     // A value typed into the label reaches the parameter, clamped and snapped.
-    panel.trimLabel.showEditor();
+    DesktopPointer pointer (*editor);
+    pointer.click (panel.trimLabel, panel.trimLabel.getLocalBounds().getCentre().toFloat());
     auto* typing = panel.trimLabel.getCurrentTextEditor();
     ASSERT_NE (typing, nullptr);
     typing->setText ("2.34", false);
