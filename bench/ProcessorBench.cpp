@@ -77,3 +77,12 @@ namespace
 
 BENCHMARK_TEMPLATE (processBlockCost, float)->DenseRange (0, 6)->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (processBlockCost, double)->DenseRange (0, 6)->Unit (benchmark::kMillisecond);
+// The same 200 blocks every run (stereo and 9.1.6 at 48 kHz), for comparing instruction counts
+// under callgrind, where the machine's load does not matter: run it with --tool=callgrind,
+// --toggle-collect on the float processBlock and --benchmark_filter='processBlockCost<float>/fixed',
+// and divide the count by the 200 calls.
+BENCHMARK_TEMPLATE (processBlockCost, float)
+    ->Name ("processBlockCost<float>/fixed")
+    ->Arg (1)
+    ->Arg (6)
+    ->Iterations (200);

@@ -43,6 +43,9 @@ PluginEditor::PluginEditor (PluginProcessor& p)
               lookAndFeel.applyTheme();
           })
     , meteringRegion (&theme)
+    , controlsRow (theme, p.valueTreeState)
+    , utilityRow (theme, p.valueTreeState, p.abSlots)
+    , tooltipStrip (theme)
     , versionWindow (&p, &theme)
 {
     // The preset browser overlay loads the Default preset here under the AAX wrapper, the
@@ -58,16 +61,24 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     applyStoredPreferences();
     // The preset browser overlay is given the theme here.
 
-    addAndMakeVisible (headerBar);
-    addAndMakeVisible (meteringRegion);
+    for (auto* row : rows())
+        addAndMakeVisible (row);
+
     addChildComponent (versionWindow);
     versionWindow.addComponentListener (this);
     // The preset browser overlay is added here, last, above every row.
 
     connectHoverText();
 
-    // Tab runs through the value labels and wraps round.
+    // Tab runs through the six knobs' values, then TRIM's, and wraps round.
+    controlsRow.addValueLabelsTo (tabChain);
     tabChain.add (&meteringRegion.loudnessPanel.trimLabel);
+
+    utilityRow.onSkyTauChanged = [this] (float seconds)
+    {
+        preferences.setSkyTau (seconds);
+        pluginProcessor.setSkyTau (seconds);
+    };
 
     headerBar.onShowAbout = [this] { showAboutWindow(); };
     headerBar.onOpenManual = [this] (int itemId)
@@ -156,20 +167,20 @@ juce::Rectangle<int> PluginEditor::sizeForStoredWidth (const juce::var& storedWi
 PluginEditor::RowLayout PluginEditor::layoutRows (int height)
 {
     auto area = juce::Rectangle<int> (sideMargin, 0, designWidth - 2 * sideMargin, height);
-    RowLayout rows;
+    RowLayout result;
 
     area.removeFromTop (topMargin);
     area.removeFromBottom (bottomMargin);
-    rows.headerBar = area.removeFromTop (headerHeight);
+    result.headerBar = area.removeFromTop (headerHeight);
     area.removeFromTop (4);
-    rows.tooltipStrip = area.removeFromBottom (tooltipHeight);
+    result.tooltipStrip = area.removeFromBottom (tooltipHeight);
     area.removeFromBottom (2);
-    rows.utilityRow = area.removeFromBottom (utilityHeight);
+    result.utilityRow = area.removeFromBottom (utilityHeight);
     area.removeFromBottom (4);
-    rows.controlsRow = area.removeFromBottom (controlsHeight);
+    result.controlsRow = area.removeFromBottom (controlsHeight);
     area.removeFromBottom (4);
-    rows.meteringRegion = area;
-    return rows;
+    result.meteringRegion = area;
+    return result;
 }
 
 //==============================================================================
@@ -187,19 +198,23 @@ void PluginEditor::applyStoredPreferences()
     lookAndFeel.applyTheme();
 
     const auto skyTau = preferences.getSkyTau();
+    utilityRow.setSkyTauValue (skyTau);
     pluginProcessor.setSkyTau (skyTau);
 }
 
 void PluginEditor::resized()
 {
-    const auto rows = layoutRows (baseHeight);
+    const auto layout = layoutRows (baseHeight);
     const auto transform = juce::AffineTransform::scale ((float) getWidth() / (float) designWidth);
 
     // The rows keep their design bounds; a resize changes only the transform.
-    headerBar.setBounds (rows.headerBar);
-    meteringRegion.setBounds (rows.meteringRegion);
+    headerBar.setBounds (layout.headerBar);
+    meteringRegion.setBounds (layout.meteringRegion);
+    controlsRow.setBounds (layout.controlsRow);
+    utilityRow.setBounds (layout.utilityRow);
+    tooltipStrip.setBounds (layout.tooltipStrip);
 
-    for (auto* row : std::initializer_list<juce::Component*>{ &headerBar, &meteringRegion })
+    for (auto* row : rows())
         row->setTransform (transform);
 
     versionWindow.setBounds (aboutWindowBounds);
@@ -233,7 +248,8 @@ void PluginEditor::paint (juce::Graphics& g)
         // are left out: at a fractional scale its edges blend over this background.
         const juce::Graphics::ScopedSaveState state (g);
 
-        for (auto* row : std::initializer_list<juce::Component*>{ &headerBar, &meteringRegion })
+        for (auto* row : std::initializer_list<juce::Component*>{ &headerBar, &meteringRegion, &controlsRow,
+                                                                  &utilityRow })
         {
             if (!row->isVisible())
                 continue;
@@ -252,9 +268,14 @@ void PluginEditor::paint (juce::Graphics& g)
     // stored again and the modified marker cleared.
 }
 
+std::array<juce::Component*, 5> PluginEditor::rows()
+{
+    return { &headerBar, &meteringRegion, &controlsRow, &utilityRow, &tooltipStrip };
+}
+
 void PluginEditor::setMainViewVisible (bool shouldBeVisible)
 {
-    for (auto* row : std::initializer_list<juce::Component*>{ &headerBar, &meteringRegion })
+    for (auto* row : rows())
         row->setVisible (shouldBeVisible);
 
     // The preset browser overlay follows the rows here.

@@ -18,12 +18,14 @@ void ABSlotStore::storeCurrentStateInActiveSlot()
 {
     const juce::ScopedLock lock (stateLock);
     (currentSlotIsA ? slotA : slotB) = state->copyState();
+    changes.sendChangeMessage();
 }
 
 void ABSlotStore::copyCurrentStateToOtherSlot()
 {
     const juce::ScopedLock lock (stateLock);
     (currentSlotIsA ? slotB : slotA) = state->copyState();
+    changes.sendChangeMessage();
 }
 
 void ABSlotStore::loadSlot (const juce::ValueTree& slot)
@@ -116,4 +118,15 @@ void ABSlotStore::restoreFromTree (const juce::ValueTree& abSlots)
     slotA = newA;
     slotB = newB;
     currentSlotIsA = abSlots.getProperty (currentSlotProperty, true);
+    changes.sendChangeMessage();
+}
+
+void ABSlotStore::addChangeListener (juce::ChangeListener* listener)
+{
+    changes.addChangeListener (listener);
+}
+
+void ABSlotStore::removeChangeListener (juce::ChangeListener* listener)
+{
+    changes.removeChangeListener (listener);
 }

@@ -33,6 +33,13 @@ public:
         two snapshots changes nothing. */
     void restoreFromTree (const juce::ValueTree& abSlots);
 
+    /** Listeners hear, later on the message thread, that the snapshots or the current-slot
+        flag changed, on whatever thread that happened: a host restoring a project, a preset
+        load, a selection or a copy. Several changes before the call may arrive as one. Add
+        and remove listeners on the message thread. */
+    void addChangeListener (juce::ChangeListener* listener);
+    void removeChangeListener (juce::ChangeListener* listener);
+
     /** Copies of the snapshots, which the caller may keep and edit. */
     juce::ValueTree getSlotA() const;
     juce::ValueTree getSlotB() const;
@@ -46,4 +53,7 @@ private:
     juce::ValueTree slotA;
     juce::ValueTree slotB;
     bool currentSlotIsA = true;
+    juce::ChangeBroadcaster changes;
+
+    JUCE_DECLARE_NON_COPYABLE (ABSlotStore)
 };

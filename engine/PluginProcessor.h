@@ -161,19 +161,14 @@ public:
     std::atomic<bool> hasChannelsBeyond51{ false };
 
     //==============================================================================
-    // Audio path: what the editor reads.
+    // Audio path. The editor reads the meters and the published readouts below; the rest is
+    // the processor's own. The members keep the order they are built in, so the access changes.
 
     /** SKY tau from the editor, in seconds (message thread). */
     void setSkyTau (float seconds);
     /** Current slow reduction, and how much deeper the fast reduction went since the last
         call (the fast peak is taken, so each call sees only what happened since). */
     GainReductionSample getGainReductionSample();
-
-    MeterEngine meters;
-    std::atomic<float> slowReductionDisplayDb{ 0.0f };
-    std::atomic<float> fastReductionPeak{ 0.0f };
-    std::atomic<float> inputLevelDbLeft{ -140.0f };
-    std::atomic<float> inputLevelDbRight{ -140.0f };
 
 private:
     friend struct PluginProcessorInspector;
@@ -196,7 +191,11 @@ private:
     SlopeDetector slopeDetector;
     SkyReferenceTracker skyTracker;
     DriftModulator drift;
-    BypassDelay bypassDelay;
+
+public:
+    MeterEngine meters;
+
+private:
     ChannelRoleMap channelRoleMap;
     juce::AudioBuffer<double> outputFoldDownBuffer;
     juce::AudioBuffer<double> inputFoldDownBuffer;
@@ -205,13 +204,26 @@ private:
     float lastSlowReductionDb = 0.0f;
     float previousTargetDb = 0.0f;
     float currentTargetDb = 0.0f;
+
+public:
+    std::atomic<float> slowReductionDisplayDb{ 0.0f };
+    std::atomic<float> fastReductionPeak{ 0.0f };
+
+private:
     std::vector<double> peakEnvelopeBuffer;
     /** Per 8x sample the slope detector's envelope, followed inside the ceiling limiter's loop
         and handed to the detector at the control steps. */
     std::vector<double> slopeEnvelopeBuffer;
     std::vector<double> inputLevelState;
     double inputLevelCoefficient = 0.0;
+
+public:
+    std::atomic<float> inputLevelDbLeft{ -140.0f };
+    std::atomic<float> inputLevelDbRight{ -140.0f };
+
+private:
     ChannelLayoutInfo channelLayout;
+    BypassDelay bypassDelay;
 
     using ValueToText = std::function<juce::String (float)>;
     using TextToValue = std::function<float (const juce::String&)>;

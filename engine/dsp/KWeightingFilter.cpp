@@ -70,8 +70,9 @@ struct SectionPair
 
 /** P pairs of channels, starting at channel first, in one pass. */
 template <int P>
-void processPairs (KWeightingFilter* const* filters, const double* const* inputs, double* const* outputs,
-                   int first, int numSamples) noexcept
+__attribute__ ((always_inline)) inline void processPairs (KWeightingFilter* const* filters,
+                                                          const double* const* inputs, double* const* outputs,
+                                                          int first, int numSamples) noexcept
 {
     SectionPair shelf[P], highPass[P];
 

@@ -76,9 +76,9 @@ TEST_F (AboutFixture, AtTheDesignSizeTheLogoTakesTheLeftAndTheTextTheRightHalf)
 
     // Link: 90 % wide, its middle at 95 % of the height.
     EXPECT_EQ (window.link.getBounds(), juce::Rectangle<int> (273 - 245, 269 - 8, 491, 17));
-    EXPECT_EQ (window.link.getButtonText(), "www.vornholt.com");
-    EXPECT_EQ (window.link.getURL().toString (false), "https://www.vornholt.com/");
-    EXPECT_EQ (window.link.getTooltip(), "https://www.vornholt.com/");
+    EXPECT_EQ (window.link.getButtonText(), "vornholt.example");
+    EXPECT_EQ (window.link.getURL().toString (false), "https://vornholt.example/");
+    EXPECT_EQ (window.link.getTooltip(), "https://vornholt.example/");
 
     // In a parent taller than wide the logo goes on top and the text below.
     juce::Component portrait;

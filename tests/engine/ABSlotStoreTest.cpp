@@ -2,8 +2,11 @@
 #include "engine/StateSanitiser.h"
 #include "shared/Identifiers.h"
 #include "tests/engine/PluginProcessorInspector.h"
+#include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace StateBlobHelpers;
 
@@ -141,4 +144,39 @@ TEST_F (ABSlotStoreTest, NestedSlotsInASavedSnapshotNeverReachTheLiveState)
     ASSERT_TRUE (slots.isCurrentSlotA());
     slots.selectSlotB();
     EXPECT_FALSE (processor.valueTreeState.state.getChildWithName ("ABSlots").isValid());
+}
+
+TEST_F (ABSlotStoreTest, ConcurrencyRestoreOnAHostThreadIsHeardOnTheMessageThread)
+{
+    struct Listener : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override
+        {
+            ++calls;
+            onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+        }
+
+        int calls = 0;
+        bool onMessageThread = false;
+    } listener;
+
+    slots.addChangeListener (&listener);
+
+    // A host restoring a project on its own thread, with B live in the saved slots.
+    setGain (2.0f);
+    slots.selectSlotB();
+    const auto saved = saveState (processor);
+    slots.selectSlotA();
+    MessageLoop::runUntilIdle();
+    listener.calls = 0;
+
+    std::thread host ([&] { processor.setStateInformation (saved.data(), (int) saved.size()); });
+    host.join();
+
+    EXPECT_EQ (listener.calls, 0);
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return listener.calls > 0; }));
+    EXPECT_TRUE (listener.onMessageThread);
+    EXPECT_FALSE (slots.isCurrentSlotA());
+
+    slots.removeChangeListener (&listener);
 }

@@ -249,19 +249,20 @@ INSTANTIATE_TEST_SUITE_P (InstructionSets, TruePeakKernel, ::testing::Values (Se
                           instructionSetName);
 
 // A NaN in the output must not wipe out the peak found before it in the same block.
-TEST (TruePeakInterpolator, ANanSampleDoesNotWipeOutThePeakFoundBeforeIt)
+class TruePeakEveryKernel : public TruePeakKernel
 {
-    for (const auto kernel : { Set::plain, Set::sse2, Set::avx2 })
-    {
-        if (!KernelDispatch::isAvailable (kernel))
-            continue;
+};
 
-        auto signal = sinePeriod (1024, 0.5, pi / 4);
-        signal[612] = std::nan ("");
-        std::fill (signal.begin() + 613, signal.end(), 0.0);
-        TruePeakInterpolator interpolator (kernel);
-        interpolator.prepare (1, 512);
-        interpolator.processChannel (0, signal.data(), 512);
-        EXPECT_NEAR (interpolator.processChannel (0, signal.data() + 512, 512), 0.5, 0.01); // samples: 0.354
-    }
+TEST_P (TruePeakEveryKernel, ANanSampleDoesNotWipeOutThePeakFoundBeforeIt)
+{
+    auto signal = sinePeriod (1024, 0.5, pi / 4);
+    signal[612] = std::nan ("");
+    std::fill (signal.begin() + 613, signal.end(), 0.0);
+    TruePeakInterpolator interpolator (GetParam());
+    interpolator.prepare (1, 512);
+    interpolator.processChannel (0, signal.data(), 512);
+    EXPECT_NEAR (interpolator.processChannel (0, signal.data() + 512, 512), 0.5, 0.01); // samples: 0.354
 }
+
+INSTANTIATE_TEST_SUITE_P (InstructionSets, TruePeakEveryKernel, ::testing::Values (Set::plain, Set::sse2, Set::avx2),
+                          instructionSetName);
