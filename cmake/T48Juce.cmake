@@ -17,10 +17,6 @@ target_compile_definitions(t48_juce_options INTERFACE
     JUCE_WEB_BROWSER=0
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1
-    # JUCE's leak detector and its failed assertions report on stderr in every build, so that
-    # the hosting tests see a leaked or doubly deleted object of the plug-in's as it unloads.
-    JUCE_CHECK_MEMORY_LEAKS=1
-    JUCE_LOG_ASSERTIONS=1
     $<IF:$<CONFIG:Debug>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>)
 target_compile_features(t48_juce_options INTERFACE cxx_std_17)
 

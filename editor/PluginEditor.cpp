@@ -34,6 +34,8 @@ PluginEditor::PluginEditor (PluginProcessor& p)
               theme.setThemeType (type);
               preferences.setThemeType (type);
               lookAndFeel.applyTheme();
+              // The rows repaint themselves; the margins between them are the window's own.
+              repaint();
               // The preset browser overlay takes the new theme here.
           },
           [this] (float offset)

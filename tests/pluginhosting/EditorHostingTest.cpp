@@ -51,8 +51,17 @@ TEST (EditorHosting, EachBuiltFormatOpensResizesAndClosesItsEditorWithoutLeaks)
     // JUCE's VST3 hosting asks the view for its size constraint as the host resizes; its LV2
     // hosting resizes the view without asking, and the plug-in's LV2 wrapper does not report
     // the constrained size back.
-    const Case cases[] = { { "VST3", juce::File (T48_VST3_BUNDLE), true },
-                           { "LV2", juce::File (T48_LV2_BUNDLE), false } };
+    // The suite hosts the Release bundles; scripts/test.sh hosts a Debug build as well, whose
+    // leak detector and assertions report on stderr (T48_LEAK_DETECTOR says it is live).
+    const auto bundle = [] (const char* variable, const char* builtIn)
+    {
+        const auto path = juce::SystemStats::getEnvironmentVariable (variable, {});
+        return juce::File (path.isNotEmpty() ? path : juce::String (builtIn));
+    };
+    const bool detectorLive = juce::SystemStats::getEnvironmentVariable ("T48_LEAK_DETECTOR", {}) == "1";
+
+    const Case cases[] = { { "VST3", bundle ("T48_HOSTED_VST3", T48_VST3_BUNDLE), true },
+                           { "LV2", bundle ("T48_HOSTED_LV2", T48_LV2_BUNDLE), false } };
 
     for (const auto& c : cases)
     {
@@ -77,6 +86,10 @@ TEST (EditorHosting, EachBuiltFormatOpensResizesAndClosesItsEditorWithoutLeaks)
 
         EXPECT_TRUE (lines.contains ("closed") && lines.contains ("unloaded")) << c.format << "\n"
                                                                                << run.output;
+
+        // A Debug JUCE announces itself when the plug-in starts.
+        if (detectorLive)
+            EXPECT_TRUE (run.output.contains ("JUCE v")) << c.format << ": not a Debug build\n" << run.output;
 
         for (const auto* report : { "Leaked objects", "Dangling pointer", "JUCE Assertion failure" })
             EXPECT_FALSE (run.output.contains (report)) << c.format << "\n" << run.output;
