@@ -36,7 +36,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
               lookAndFeel.applyTheme();
               // The rows repaint themselves; the margins between them are the window's own.
               repaint();
-              // The preset browser overlay takes the new theme here.
+              presetManager.setTheme (&theme);
           },
           [this] (float offset)
           {
@@ -49,9 +49,11 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     , utilityRow (theme, p.valueTreeState, p.abSlots)
     , tooltipStrip (theme)
     , versionWindow (&p, &theme)
+    , presetManager (p)
 {
-    // The preset browser overlay loads the Default preset here under the AAX wrapper, the
-    // first time an editor opens on a state without EXTRA entries.
+    // Under the AAX wrapper the Default preset is loaded here, the first time an editor opens
+    // on a state without EXTRA entries (the processor does it under the others).
+    presetManager.loadDefaultPresetIfFresh();
 
     // Framework widgets that build fonts by the default name find the phosphor typeface.
     juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (theme.getTypeface());
@@ -61,14 +63,14 @@ PluginEditor::PluginEditor (PluginProcessor& p)
         setLookAndFeel (&lookAndFeel);
 
     applyStoredPreferences();
-    // The preset browser overlay is given the theme here.
+    presetManager.setTheme (&theme);
 
     for (auto* row : rows())
         addAndMakeVisible (row);
 
     addChildComponent (versionWindow);
     versionWindow.addComponentListener (this);
-    // The preset browser overlay is added here, last, above every row.
+    addAndMakeVisible (presetManager);
 
     connectHoverText();
 
@@ -222,7 +224,12 @@ void PluginEditor::resized()
     versionWindow.setBounds (aboutWindowBounds);
     versionWindow.setTransform (transform);
 
-    // The preset browser overlay takes its window-pixel bounds here, last and untransformed.
+    // The browser in window pixels, untransformed: 468 x 323 at (140, 12) in a 780 x 577 window.
+    const auto width = (float) getWidth(), height = (float) getHeight();
+    const auto browserWidth = (int) (width * 0.6f);
+    const auto browserHeight = (int) (height * 0.56f);
+    presetManager.setBounds ((int) ((width - (float) browserWidth) * 0.45f),
+                             (int) ((height - (float) browserHeight) * 0.05f), browserWidth, browserHeight);
 }
 
 void PluginEditor::paint (juce::Graphics& g)
@@ -266,8 +273,15 @@ void PluginEditor::paint (juce::Graphics& g)
         g.fillAll (theme.getBackgroundColour());
     }
 
-    // After a preset change the preset browser's flag is served here: the window size is
-    // stored again and the modified marker cleared.
+    // A loaded preset never changes the window's size: the state takes the current one, and
+    // the host hears of the change at the next tick of timer 0.
+    if (presetManager.presetChanged != 0)
+    {
+        presetManager.presetChanged = 0;
+        storeWindowSize();
+        presetManager.clearRedDot();
+        pluginProcessor.hostDisplayUpdatePending = 1;
+    }
 }
 
 std::array<juce::Component*, 5> PluginEditor::rows()
@@ -280,7 +294,7 @@ void PluginEditor::setMainViewVisible (bool shouldBeVisible)
     for (auto* row : rows())
         row->setVisible (shouldBeVisible);
 
-    // The preset browser overlay follows the rows here.
+    presetManager.setVisible (shouldBeVisible);
 }
 
 void PluginEditor::captureBlurredSnapshot()

@@ -12,6 +12,7 @@
 #include "editor/UtilityRow.h"
 #include "editor/VersionWindowGui.h"
 #include "engine/PluginProcessor.h"
+#include "presets/ZPresetManager.h"
 
 #include <array>
 #include <vector>
@@ -115,7 +116,8 @@ private:
     /** Missing-guide notices still open; they close with the editor. */
     std::vector<juce::Component::SafePointer<juce::DialogWindow>> userGuideNotices;
     int baseHeight = 555;
-    // The preset browser overlay is the last member, so that it goes first.
+    /** The preset browser, over the rows; the last member, so that it goes first. */
+    ZPresetManager presetManager;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

@@ -6,6 +6,8 @@
 #include "platform/PlatformShell.h"
 #include "shared/Identifiers.h"
 
+#include <filesystem>
+
 namespace
 {
 // A leftover temporary file younger than this may still be being written by another instance.
@@ -254,6 +256,39 @@ juce::File PresetStore::getFileForRelativeName (const juce::String& storedName) 
     // says, the result must lie inside the root.
     const auto file = presetsFolder.getChildFile (name + ProductStrings::presetExtension);
     return file.isAChildOf (presetsFolder) ? file : juce::File();
+}
+
+bool PresetStore::isRegularFile (const juce::File& file)
+{
+    std::error_code error;
+    return file.getFullPathName().isNotEmpty() &&
+           std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
+}
+
+bool PresetStore::liesInsidePresetsRoot (const juce::File& file, bool rootAllowed)
+{
+    const auto root = findPresetsRoot();
+
+    if (file.getFullPathName().isEmpty() || root.getFullPathName().isEmpty())
+        return false;
+
+    juce::StringArray steps;
+    steps.addTokens (file.getFullPathName(), juce::File::getSeparatorString(), {});
+
+    if (steps.contains (".") || steps.contains (".."))
+        return false;
+
+    if (file == root)
+        return rootAllowed;
+
+    if (!file.isAChildOf (root))
+        return false;
+
+    for (auto step = file; step != root; step = step.getParentDirectory())
+        if (step.isSymbolicLink())
+            return false;
+
+    return true;
 }
 
 bool PresetStore::writePresetFile (const juce::File& target, const juce::MemoryBlock& blob)

@@ -82,6 +82,15 @@ public:
         folders like "/". An empty File when the name would lead outside the root. */
     juce::File getFileForRelativeName (const juce::String& storedName) const;
 
+    /** A regular file: not a folder, and not a pipe or device, which a read would wait on
+        for ever. Symbolic links count as what they lead to. */
+    static bool isRegularFile (const juce::File& file);
+
+    /** Inside the presets root (or the root itself, when allowed), by a path without "." or
+        ".." steps and through no symbolic link below the root: a linked folder could lead
+        anywhere. Everything the browser changes on disk passes this first. */
+    static bool liesInsidePresetsRoot (const juce::File& file, bool rootAllowed);
+
     /** Writes a blob as a preset file, through a hidden temporary file and a rename, making
         missing folders. Refuses (false, the file untouched) an empty blob, which would delete
         the file instead, a folder, and an existing read-only file, which this system would

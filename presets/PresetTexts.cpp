@@ -11,6 +11,13 @@ const juce::String namePlaceholder{ "Preset name" };
 const juce::String newPresetName{ "New Preset" };
 const juce::String newFolderName{ "New Folder" };
 
+const juce::String newFolderButton{ "New Folder" };
+const juce::String saveButton{ "Save" };
+const juce::String saveAsButton{ "Save as" };
+const juce::String renameButton{ "Rename" };
+const juce::String deleteButton{ "Delete" };
+const juce::String closeButton{ "Close" };
+
 const juce::String favouritesNode{ "Favorites" };
 const juce::String presetsNode{ "Presets" };
 
@@ -18,6 +25,8 @@ const juce::String savePresetTitle{ "Save Preset" };
 const juce::String errorWhilstSavingTitle{ "Error whilst saving" };
 const juce::String renameFolderTitle{ "Rename Folder" };
 const juce::String renamePresetTitle{ "Rename Preset" };
+const juce::String loadPresetTitle{ "Load Preset" };
+const juce::String newFolderTitle{ "New Folder" };
 
 const juce::String destinationFolderInvalid{ "Destination folder is invalid." };
 const juce::String pleaseEnterAName{ "Please enter a name." };
@@ -27,6 +36,8 @@ const juce::String folderAlreadyExists{ "A folder with that name already exists.
 const juce::String couldNotRenameFolder{ "Could not rename folder." };
 const juce::String fileAlreadyExists{ "A file with that name already exists." };
 const juce::String couldNotRenamePreset{ "Could not rename preset." };
+const juce::String couldNotLoadPreset{ "Couldn't read a preset from this file." };
+const juce::String couldNotCreateFolder{ "Could not create the folder." };
 
 const juce::String moveFolderTitle{ "Move Folder" };
 const juce::String copyFolderTitle{ "Copy Folder" };

@@ -18,6 +18,14 @@ extern const juce::String namePlaceholder;
 extern const juce::String newPresetName;
 extern const juce::String newFolderName;
 
+// The browser's buttons.
+extern const juce::String newFolderButton;
+extern const juce::String saveButton;
+extern const juce::String saveAsButton;
+extern const juce::String renameButton;
+extern const juce::String deleteButton;
+extern const juce::String closeButton;
+
 // The tree's two top nodes.
 extern const juce::String favouritesNode;
 extern const juce::String presetsNode;
@@ -27,6 +35,8 @@ extern const juce::String savePresetTitle;
 extern const juce::String errorWhilstSavingTitle;
 extern const juce::String renameFolderTitle;
 extern const juce::String renamePresetTitle;
+extern const juce::String loadPresetTitle;
+extern const juce::String newFolderTitle;
 
 extern const juce::String destinationFolderInvalid;
 extern const juce::String pleaseEnterAName;
@@ -36,6 +46,8 @@ extern const juce::String folderAlreadyExists;
 extern const juce::String couldNotRenameFolder;
 extern const juce::String fileAlreadyExists;
 extern const juce::String couldNotRenamePreset;
+extern const juce::String couldNotLoadPreset;
+extern const juce::String couldNotCreateFolder;
 
 // Drag and drop in the folder tree.
 extern const juce::String moveFolderTitle;

@@ -20,46 +20,11 @@ bool copyingRequested()
     return juce::ModifierKeys::getCurrentModifiers().isShiftDown();
 }
 
-bool hasRelativeSteps (const juce::File& file)
-{
-    juce::StringArray parts;
-    parts.addTokens (file.getFullPathName(), juce::File::getSeparatorString(), {});
-    return parts.contains (".") || parts.contains ("..");
-}
-
-// Inside the presets root (or the root itself, when allowed), by a path without "." or ".."
-// steps and through no symbolic link below the root: a linked folder could lead anywhere.
-bool liesInsidePresetsRoot (const juce::File& file, bool rootAllowed)
-{
-    const auto root = PresetStore::findPresetsRoot();
-
-    if (file.getFullPathName().isEmpty() || root.getFullPathName().isEmpty() || hasRelativeSteps (file))
-        return false;
-
-    if (file == root)
-        return rootAllowed;
-
-    if (!file.isAChildOf (root))
-        return false;
-
-    for (auto step = file; step != root; step = step.getParentDirectory())
-        if (step.isSymbolicLink())
-            return false;
-
-    return true;
-}
-
-bool isRegularFile (const juce::File& file)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
-}
-
 // A preset that may be dragged or dropped: an existing regular file (not a folder, not a
 // device or pipe, which a copy would hang on) with the preset extension, and not a Default.
 bool isDroppablePreset (const juce::File& file)
 {
-    return file.getFullPathName().isNotEmpty() && isRegularFile (file) &&
+    return file.getFullPathName().isNotEmpty() && PresetStore::isRegularFile (file) &&
            PresetStore::isPresetFileName (file) && !PresetStore::isDefaultPreset (file);
 }
 
@@ -94,7 +59,7 @@ bool copyFolder (const juce::File& source, const juce::File& target)
     {
         const auto child = entry.getFile();
 
-        if (child.isSymbolicLink() || !(entry.isDirectory() || isRegularFile (child)))
+        if (child.isSymbolicLink() || !(entry.isDirectory() || PresetStore::isRegularFile (child)))
             continue;
 
         const auto childTarget = target.getChildFile (child.getFileName());
@@ -153,7 +118,7 @@ juce::var ZTreeViewItem::getDragSourceDescription()
 
 bool ZTreeViewItem::isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails& details)
 {
-    if (!PlatformShell::isDirectory (folder) || !liesInsidePresetsRoot (folder, true))
+    if (!PlatformShell::isDirectory (folder) || !PresetStore::liesInsidePresetsRoot (folder, true))
         return false;
 
     const auto description = PresetDragDescription::read (details.description);
@@ -164,7 +129,7 @@ bool ZTreeViewItem::isInterestedInDragSource (const juce::DragAndDropTarget::Sou
 
         // Into itself or into one of its own sub-folders neither a move nor a copy can go:
         // a copy would copy its own output.
-        return liesInsidePresetsRoot (source, false) && PlatformShell::isDirectory (source) &&
+        return PresetStore::liesInsidePresetsRoot (source, false) && PlatformShell::isDirectory (source) &&
                source != folder && !folder.isAChildOf (source);
     }
 
@@ -174,7 +139,7 @@ bool ZTreeViewItem::isInterestedInDragSource (const juce::DragAndDropTarget::Sou
         {
             const juce::File preset (path);
 
-            if (!isDroppablePreset (preset) || !liesInsidePresetsRoot (preset, false))
+            if (!isDroppablePreset (preset) || !PresetStore::liesInsidePresetsRoot (preset, false))
                 return false;
         }
 
@@ -200,7 +165,7 @@ void ZTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& d
 
 bool ZTreeViewItem::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    if (!PlatformShell::isDirectory (folder) || !liesInsidePresetsRoot (folder, true))
+    if (!PlatformShell::isDirectory (folder) || !PresetStore::liesInsidePresetsRoot (folder, true))
         return false;
 
     for (const auto& path : files)
@@ -291,7 +256,7 @@ void ZTreeViewItem::dropPresets (const juce::StringArray& paths)
 
 void ZTreeViewItem::importFiles (const juce::StringArray& files)
 {
-    if (!PlatformShell::isDirectory (folder) || !liesInsidePresetsRoot (folder, true))
+    if (!PlatformShell::isDirectory (folder) || !PresetStore::liesInsidePresetsRoot (folder, true))
         return;
 
     auto failed = false;

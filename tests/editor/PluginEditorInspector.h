@@ -22,6 +22,7 @@ struct PluginEditorInspector
         , versionWindow (e.versionWindow)
         , snapshot (e.snapshot)
         , userGuideFiles (e.userGuideFiles)
+        , presetManager (e.presetManager)
     {
     }
 
@@ -40,6 +41,7 @@ struct PluginEditorInspector
     VersionWindowGui& versionWindow;
     juce::Image& snapshot;
     std::array<juce::File, 6>& userGuideFiles;
+    ZPresetManager& presetManager;
 };
 
 /** A processor prepared for a layout, and the documents and settings folders of a fresh

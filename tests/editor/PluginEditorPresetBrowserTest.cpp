@@ -1,0 +1,203 @@
+// The preset browser inside the editor: where it lies, what the editor's paint does after a
+// preset change, the about window, the first open under AAX, and pictures of the whole
+// window with the browser open.
+
+#include "shared/Identifiers.h"
+#include "tests/editor/PluginEditorInspector.h"
+#include "tests/presets/PresetTestFolders.h"
+#include "tests/presets/ZPresetManagerInspector.h"
+#include "tests/support/ComponentRendering.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/ScopedWrapperType.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Set = juce::AudioChannelSet;
+
+juce::File presetsRoot (const EditorBench& bench)
+{
+    return bench.documents().getChildFile ("Vornholt/T48 Oskev/Presets");
+}
+
+// A preset whose stored window is 700 wide and whose Gain is -3 dB.
+juce::File writePreset (const EditorBench& bench, const juce::String& relativePath)
+{
+    return PresetTestFolders::writeBlob (presetsRoot (bench).getChildFile (relativePath + ".T48Preset"),
+                                         "<T48Oskev><PARAM id=\"" + ParamIDs::gain +
+                                             "\" value=\"-3\"/><EXTRA id=\"" + ExtraKeys::windowWidth +
+                                             "\" value=\"700\"/></T48Oskev>");
+}
+
+// A press on one half of the header's GREEN/AMBER toggle, as the mouse delivers it.
+void pressThemeToggle (HeaderBar& header, PhosphorThemeType type)
+{
+    const auto x = (float) header.getWidth() - (type == PhosphorThemeType::p1Green ? 130.0f : 70.0f);
+    const juce::Point<float> at (x, (float) header.getHeight() / 2.0f);
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                  juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &header,
+                                  &header, now, at, now, 1, false);
+    header.mouseDown (press);
+}
+
+void clickAndSettle (juce::Button& button)
+{
+    button.triggerClick();
+    MessageLoop::runUntilIdle();
+}
+} // namespace
+
+TEST (PluginEditorPresetBrowser, LiesOverTheRowsAsTheTopmostChildInWindowPixels)
+{
+    const struct
+    {
+        const char* name;
+        Set layout;
+        int width;
+        juce::Rectangle<int> bounds;
+    } cases[] = {
+        { "stereo", Set::stereo(), 780, { 140, 12, 468, 323 } },
+        { "mono", Set::mono(), 780, { 140, 12, 468, 310 } },
+        { "stereo at 1170", Set::stereo(), 1170, { 210, 19, 702, 484 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        EditorBench bench (c.layout);
+        bench.processor.setExtraValue (ExtraKeys::windowWidth, c.width);
+        auto editor = bench.openEditor();
+        PluginEditorInspector inspector (*editor);
+
+        EXPECT_EQ (inspector.presetManager.getBounds(), c.bounds) << c.name;
+        EXPECT_TRUE (inspector.presetManager.getTransform().isIdentity()) << c.name;
+        // Above every row and the about window; only the framework's resizer corner, which it
+        // never covers, comes later.
+        const auto index = editor->getIndexOfChildComponent (&inspector.presetManager);
+
+        for (int i = index + 1; i < editor->getNumChildComponents(); ++i)
+            EXPECT_NE (dynamic_cast<juce::ResizableCornerComponent*> (editor->getChildComponent (i)), nullptr)
+                << c.name;
+
+        for (juce::Component* row :
+             { (juce::Component*) &inspector.headerBar, (juce::Component*) &inspector.meteringRegion,
+               (juce::Component*) &inspector.versionWindow })
+            EXPECT_LT (editor->getIndexOfChildComponent (row), index) << c.name;
+    }
+}
+
+TEST (PluginEditorPresetBrowser, ThePaintAfterALoadStoresTheWindowSizeAndClearsTheMarker)
+{
+    EditorBench bench;
+    const auto pad = writePreset (bench, "Pad");
+    bench.processor.setExtraValue (ExtraKeys::windowWidth, 1000);
+    auto editor = bench.openEditor();
+    PluginEditorInspector inspector (*editor);
+    HostDisplayCounter host (bench.processor);
+    ASSERT_EQ (editor->getWidth(), 1000);
+
+    inspector.presetManager.loadPresetFile (pad);
+    EXPECT_EQ (bench.processor.getExtraValue (ExtraKeys::windowWidth).toString(), "700");
+    EXPECT_EQ (inspector.presetManager.presetChanged, 1);
+
+    // The window keeps its size; the state takes it at the next paint.
+    editor->createComponentSnapshot (editor->getLocalBounds());
+    EXPECT_EQ (editor->getWidth(), 1000);
+    EXPECT_EQ (inspector.presetManager.presetChanged, 0);
+    EXPECT_EQ (bench.processor.getExtraValue (ExtraKeys::windowWidth).toString(), "1000");
+    EXPECT_EQ (bench.processor.getExtraValue (ExtraKeys::windowHeight).toString(), "740");
+    EXPECT_EQ (bench.processor.redDotState, 0);
+
+    // The host hears once that the state changed, at the editor's next tick.
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return host.stateChanges > 0; }, 1500));
+    EXPECT_EQ (bench.processor.hostDisplayUpdatePending, 0);
+
+    // A paint without a change writes nothing.
+    bench.processor.setExtraValue (ExtraKeys::windowWidth, 123);
+    editor->createComponentSnapshot (editor->getLocalBounds());
+    EXPECT_EQ (bench.processor.getExtraValue (ExtraKeys::windowWidth).toString(), "123");
+}
+
+TEST (PluginEditorPresetBrowser, HidesWithTheRowsWhileTheAboutWindowIsOpen)
+{
+    EditorBench bench;
+    auto editor = bench.openEditor();
+    PluginEditorInspector inspector (*editor);
+    ZPresetManagerInspector browser (inspector.presetManager);
+    clickAndSettle (browser.nameButton());
+    ASSERT_TRUE (inspector.presetManager.isBrowserVisible());
+
+    editor->showAboutWindow();
+    EXPECT_FALSE (inspector.presetManager.isVisible());
+
+    inspector.versionWindow.isOpen = false;
+    inspector.versionWindow.setVisible (false);
+    EXPECT_TRUE (inspector.presetManager.isVisible());
+    EXPECT_TRUE (inspector.presetManager.isBrowserVisible());
+}
+
+TEST (PluginEditorPresetBrowser, UnderAaxTheFirstEditorLoadsTheDefaultPreset)
+{
+    std::unique_ptr<EditorBench> bench;
+    {
+        const ScopedWrapperType aax (juce::AudioProcessor::wrapperType_AAX);
+        bench = std::make_unique<EditorBench>();
+    }
+
+    ASSERT_FALSE (bench->processor.hasExtraEntries());
+    auto editor = bench->openEditor();
+    PluginEditorInspector inspector (*editor);
+    ZPresetManagerInspector browser (inspector.presetManager);
+
+    EXPECT_TRUE (presetsRoot (*bench).getChildFile ("Default.T48Preset").existsAsFile());
+    EXPECT_EQ (bench->processor.getExtraValue (ExtraKeys::presetName).toString(), "Default");
+    EXPECT_EQ (browser.nameButton().getButtonText(), "Default");
+}
+
+TEST (PluginEditorPresetBrowser, PicturesOfTheWindowWithTheBrowserOpen)
+{
+    for (auto type : { PhosphorThemeType::p3Amber, PhosphorThemeType::p1Green })
+    {
+        EditorBench bench;
+        for (auto* folder : { "Live", "Live/Stage", "Mastering", "Mastering/Loud", "Mastering/Quiet" })
+            presetsRoot (bench).getChildFile (folder).createDirectory();
+
+        const auto bright = writePreset (bench, "Live/Bright");
+        writePreset (bench, "Live/Warm Pad");
+        writePreset (bench, "Live/Bass");
+
+        auto editor = bench.openEditor();
+        PluginEditorInspector inspector (*editor);
+        ZPresetManagerInspector browser (inspector.presetManager);
+        pressThemeToggle (inspector.headerBar, type);
+        ASSERT_EQ (inspector.theme.type, type);
+        editor->createComponentSnapshot (editor->getLocalBounds());
+
+        inspector.presetManager.loadPresetFile (bright);
+        clickAndSettle (browser.nameButton());
+        MessageLoop::runUntil ([] { return false; }, 150);
+        editor->createComponentSnapshot (editor->getLocalBounds());
+        MessageLoop::runUntil ([] { return false; }, 150);
+
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+        ComponentRendering::savePng (image, type == PhosphorThemeType::p3Amber ? "editor-browser-open-amber"
+                                                                               : "editor-browser-open-green");
+
+        // The browser's backdrop over the editor below its header, and the screen beside it.
+        const auto& theme = inspector.theme;
+        const auto backdrop =
+            theme.getBackgroundColour().overlaidWith (juce::Colours::black.withAlpha (0.7f));
+        const auto listBounds = browser.list().getBounds() + inspector.presetManager.getPosition();
+        const auto below = juce::Rectangle<int> (listBounds.getX() + 60, listBounds.getBottom() - 40, 60, 20);
+        EXPECT_EQ (ComponentRendering::countPixelsDifferentFrom (image, backdrop, 2, below), 0);
+        EXPECT_EQ (ComponentRendering::pixelAt (image, 4, 300), theme.getBackgroundColour());
+
+        // The browser follows the theme the header chose: its outline is the lit colour.
+        const auto outline = backdrop.overlaidWith (theme.colourAt (0.7f).withAlpha (0.7f));
+        const auto right = inspector.presetManager.getRight() - 1;
+        EXPECT_TRUE (
+            ComponentRendering::coloursClose (ComponentRendering::pixelAt (image, right, 200), outline, 6));
+    }
+}

@@ -1,0 +1,613 @@
+// What the browser does to presets, folders and the state, driven through its buttons,
+// panels and keys as a person would, under a presets root of the test's own.
+
+#include "engine/ABSlotStore.h"
+#include "platform/PlatformFolders.h"
+#include "presets/PresetTexts.h"
+#include "tests/presets/PresetBrowserFixture.h"
+
+#include <unistd.h>
+
+namespace
+{
+// Makes a folder or file read-only for its lifetime.
+struct ScopedReadOnly
+{
+    explicit ScopedReadOnly (const juce::File& f)
+        : file (f)
+    {
+        file.setReadOnly (true);
+    }
+    ~ScopedReadOnly() { file.setReadOnly (false); }
+    juce::File file;
+};
+
+bool runningAsRoot()
+{
+    return geteuid() == 0;
+}
+} // namespace
+
+class PresetOperationsTest : public PresetBrowserTest
+{
+protected:
+    void saveAs (const juce::String& typedName)
+    {
+        click (ui().saveAsButton());
+        ASSERT_TRUE (ui().saveAsPanel().isVisible());
+        EXPECT_EQ (ui().saveAsPanel().nameEditor.getText(), "New Preset");
+        ui().saveAsPanel().nameEditor.setText (typedName);
+        click (ui().saveAsPanel().confirmButton);
+    }
+
+    void rename (const juce::String& typedName)
+    {
+        click (ui().renameButton());
+        ASSERT_TRUE (ui().renamePanel().isVisible());
+        ui().renamePanel().nameEditor.setText (typedName);
+        click (ui().renamePanel().confirmButton);
+    }
+
+    juce::File trashed (const juce::String& name) const
+    {
+        return PlatformFolders::getTrashFolder().getChildFile ("files").getChildFile (name);
+    }
+
+    void expectNoWarnings()
+    {
+        for (const auto& w : warnings)
+            ADD_FAILURE() << w.title << ": " << w.message;
+
+        warnings.clear();
+    }
+
+    void expectWarning (const juce::String& title, const juce::String& message)
+    {
+        ASSERT_EQ (warnings.size(), 1u);
+        EXPECT_EQ (warnings[0].title, title);
+        EXPECT_EQ (warnings[0].message, message);
+        warnings.clear();
+    }
+};
+
+//==============================================================================
+TEST_F (PresetOperationsTest, SaveAsWritesTheStateUnderFreeNamesAndNeverReplaces)
+{
+    makeFolders ({ "Live" });
+    processor->valueTreeState.getParameter (ParamIDs::match)->setValueNotifyingHost (1.0f);
+
+    const struct
+    {
+        const char* typed;
+        const char* file;
+        const char* storedName;
+    } cases[] = {
+        { "Bright", "Bright", "Live/Bright" },           { "Bright", "Bright(2)", "Live/Bright(2)" },
+        { "  Bright  ", "Bright(3)", "Live/Bright(3)" }, { "Bright(2)", "Bright(4)", "Live/Bright(4)" },
+        { "Deep.Bass", "Deep.Bass", "Live/Deep.Bass" },  { "a/b:c", "abc", "Live/abc" },
+    };
+
+    for (const auto& c : cases)
+    {
+        click (ui().nameButton());
+        ASSERT_TRUE (browser->isBrowserVisible());
+        selectFolder ("Live");
+        saveAs (c.typed);
+        expectNoWarnings();
+
+        const auto file = root().getChildFile ("Live").getChildFile (juce::String (c.file) + ".T48Preset");
+        ASSERT_TRUE (file.existsAsFile()) << c.typed;
+
+        // The file names itself, says the marker is off, has Match off and carries the slots.
+        const auto xml = PresetTestFolders::readBlob (file);
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (extraInFile (file, ExtraKeys::presetName), c.storedName);
+        EXPECT_EQ (extraInFile (file, ExtraKeys::redDotState), "0");
+        EXPECT_NE (xml->getChildByName (ABSlotStore::treeType.toString()), nullptr);
+
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        {
+            if (param->getStringAttribute ("id") == ParamIDs::match)
+            {
+                EXPECT_EQ (param->getDoubleAttribute ("value"), 0.0);
+            }
+        }
+
+        EXPECT_EQ (extra (ExtraKeys::presetName), c.storedName);
+        EXPECT_EQ (extra (ExtraKeys::redDotState), "0");
+        EXPECT_EQ (ui().nameButton().getButtonText(), file.getFileNameWithoutExtension());
+        EXPECT_EQ (ui().list().getSelectedRow(), ui().model().rowOfFile (file));
+        EXPECT_FALSE (browser->isBrowserVisible());
+        EXPECT_FALSE (ui().saveAsPanel().isVisible());
+    }
+
+    // The slots come back in the file's order: the entries first, ABSlots last.
+    const auto xml = PresetTestFolders::readBlob (root().getChildFile ("Live/Bright.T48Preset"));
+    EXPECT_TRUE (
+        xml->getChildElement (xml->getNumChildElements() - 1)->hasTagName (ABSlotStore::treeType.toString()));
+}
+
+TEST_F (PresetOperationsTest, SaveAsRefusesNamesThatAreNothingAndKeepsThePanelOpen)
+{
+    const auto before = root().findChildFiles (juce::File::findFiles, true).size();
+    const auto storedBefore = extra (ExtraKeys::presetName);
+
+    for (const char* typed : { "", "   ", "...", " . . ", "///", ".." })
+    {
+        click (ui().nameButton());
+        saveAs (typed);
+        expectWarning ("Save Preset", "Please enter a name.");
+        EXPECT_TRUE (ui().saveAsPanel().isVisible()) << typed;
+        click (ui().saveAsPanel().cancelButton);
+        EXPECT_FALSE (ui().saveAsPanel().isVisible());
+        click (ui().nameButton());
+    }
+
+    EXPECT_EQ (root().findChildFiles (juce::File::findFiles, true).size(), before);
+    EXPECT_EQ (extra (ExtraKeys::presetName), storedBefore);
+}
+
+TEST_F (PresetOperationsTest, AFailedSaveLeavesTheStateAsItWasAndThePanelOpen)
+{
+    makeFolders ({ "Locked" });
+    click (ui().nameButton());
+    selectFolder ("Locked");
+    processor->setExtraValue (ExtraKeys::redDotState, 1);
+    processor->redDotState = 1;
+    const auto storedBefore = extra (ExtraKeys::presetName);
+    browser->presetChanged = 0;
+
+    // A name the file system cannot take: 128 two-byte letters and the extension.
+    const auto tooLong = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 128);
+    std::vector<std::function<void()>> failures{ [&] { saveAs (tooLong); } };
+
+    if (!runningAsRoot())
+        failures.push_back (
+            [&]
+            {
+                const ScopedReadOnly locked (root().getChildFile ("Locked"));
+                saveAs ("Bright");
+            });
+
+    for (auto& failure : failures)
+    {
+        failure();
+        expectWarning ("Save Preset", "Couldn't write the preset file.");
+        EXPECT_TRUE (ui().saveAsPanel().isVisible());
+        EXPECT_EQ (root()
+                       .getChildFile ("Locked")
+                       .findChildFiles (juce::File::findFilesAndDirectories, true, "*",
+                                        juce::File::FollowSymlinks::no)
+                       .size(),
+                   0);
+        EXPECT_EQ (extra (ExtraKeys::presetName), storedBefore);
+        EXPECT_EQ (extra (ExtraKeys::redDotState), "1");
+        EXPECT_EQ (processor->redDotState, 1);
+        EXPECT_EQ (browser->presetChanged, 0);
+        click (ui().saveAsPanel().cancelButton);
+    }
+
+    // The listed folder gone meanwhile.
+    click (ui().saveAsButton());
+    root().getChildFile ("Locked").deleteRecursively();
+    click (ui().saveAsPanel().confirmButton);
+    expectWarning ("Save Preset", "Destination folder is invalid.");
+}
+
+//==============================================================================
+TEST_F (PresetOperationsTest, SaveOverwritesTheSelectedPresetAfterAsking)
+{
+    makeFolders ({ "Live" });
+    const auto pad = makePreset ("Live/Pad", -3.0f);
+    click (ui().nameButton());
+    selectFolder ("Live");
+
+    // No row: a notice, whose check mark only hides it.
+    click (ui().saveButton());
+    EXPECT_TRUE (ui().overwritePanel().isVisible());
+    EXPECT_TRUE (ui().overwritePanel().isNotice());
+    EXPECT_EQ (ui().overwritePanel().getMessage(), "Pick a preset to save!");
+    click (ui().overwritePanel().confirmButton);
+    EXPECT_FALSE (ui().overwritePanel().isVisible());
+    EXPECT_EQ (extraInFile (pad, ExtraKeys::presetName), "-1");
+
+    selectRowOf (pad);
+    click (ui().saveButton());
+    EXPECT_FALSE (ui().overwritePanel().isNotice());
+    EXPECT_EQ (ui().overwritePanel().getMessage(), "Overwrite the preset 'Pad'?");
+
+    // The cross keeps the file.
+    click (ui().overwritePanel().cancelButton);
+    EXPECT_FALSE (ui().overwritePanel().isVisible());
+    EXPECT_EQ (extraInFile (pad, ExtraKeys::presetName), "-1");
+
+    processor->valueTreeState.getParameter (ParamIDs::gain)->setValueNotifyingHost (0.8f);
+    const auto saved = gain();
+    click (ui().saveButton());
+    click (ui().overwritePanel().confirmButton);
+    expectNoWarnings();
+    EXPECT_FALSE (browser->isBrowserVisible());
+    EXPECT_EQ (extraInFile (pad, ExtraKeys::presetName), "Live/Pad");
+    EXPECT_EQ (extraInFile (pad, ExtraKeys::redDotState), "0");
+    EXPECT_EQ (extra (ExtraKeys::presetName), "Live/Pad");
+
+    processor->valueTreeState.getParameter (ParamIDs::gain)->setValueNotifyingHost (0.1f);
+    browser->loadPresetFile (pad);
+    EXPECT_FLOAT_EQ (gain(), saved);
+
+    // The Default preset may be overwritten like any other.
+    selectFolder ("");
+    const auto defaultPreset = root().getChildFile ("Default.T48Preset");
+    selectRowOf (defaultPreset);
+    click (ui().saveButton());
+    EXPECT_EQ (ui().overwritePanel().getMessage(), "Overwrite the preset 'Default'?");
+    click (ui().overwritePanel().confirmButton);
+    expectNoWarnings();
+    EXPECT_EQ (extraInFile (defaultPreset, ExtraKeys::redDotState), "0");
+}
+
+TEST_F (PresetOperationsTest, AFailedOverwriteSaysSoAndKeepsTheState)
+{
+    makeFolders ({ "Live" });
+    const auto pad = makePreset ("Live/Pad");
+    selectFolder ("Live");
+    selectRowOf (pad);
+    const auto storedBefore = extra (ExtraKeys::presetName);
+    const auto bytesBefore = pad.loadFileAsString();
+
+    {
+        const ScopedReadOnly locked (pad);
+        click (ui().saveButton());
+        click (ui().overwritePanel().confirmButton);
+    }
+
+    expectWarning ("Error whilst saving", "Couldn't overwrite the selected preset!");
+    EXPECT_TRUE (ui().overwritePanel().isVisible());
+    EXPECT_EQ (pad.loadFileAsString(), bytesBefore);
+    EXPECT_EQ (extra (ExtraKeys::presetName), storedBefore);
+}
+
+//==============================================================================
+TEST_F (PresetOperationsTest, RenameGivesAPresetANewNameAndKeepsItsStarAndTheCurrentName)
+{
+    makeFolders ({ "Live", "Other" });
+    const auto pad = makePreset ("Live/Pad");
+    const auto bass = makePreset ("Live/Bass");
+    const auto otherPad = makePreset ("Other/Pad");
+    ui().model().addFavourite (pad.getFullPathName());
+    browser->loadPresetFile (pad);
+    selectFolder ("Live");
+    selectRowOf (pad);
+
+    // Onto an existing name: refused, both kept. To its own name: nothing at all.
+    rename ("Bass");
+    expectWarning ("Rename Preset", "A file with that name already exists.");
+    EXPECT_TRUE (pad.existsAsFile() && bass.existsAsFile());
+    EXPECT_FALSE (ui().renamePanel().isVisible());
+
+    selectRowOf (pad);
+    rename ("Pad");
+    expectNoWarnings();
+    EXPECT_TRUE (pad.existsAsFile());
+
+    selectRowOf (pad);
+    click (ui().renameButton());
+    EXPECT_EQ (ui().renamePanel().nameEditor.getText(), "Pad");
+    ui().renamePanel().nameEditor.setText ("Warm Pad");
+    click (ui().renamePanel().confirmButton);
+    expectNoWarnings();
+    const auto warm = root().getChildFile ("Live/Warm Pad.T48Preset");
+    EXPECT_FALSE (pad.exists());
+    EXPECT_TRUE (warm.existsAsFile());
+    EXPECT_EQ (ui().list().getSelectedRow(), ui().model().rowOfFile (warm));
+
+    EXPECT_TRUE (ui().model().isFavourite (warm.getFullPathName()));
+    EXPECT_FALSE (ui().model().isFavourite (pad.getFullPathName()));
+    EXPECT_EQ (extra (ExtraKeys::presetName), "Live/Warm Pad");
+    EXPECT_EQ (ui().nameButton().getButtonText(), "Warm Pad");
+
+    // A preset of the same name in another folder is not the current one.
+    browser->loadPresetFile (warm);
+    selectFolder ("Other");
+    selectRowOf (otherPad);
+    rename ("Lead");
+    EXPECT_TRUE (root().getChildFile ("Other/Lead.T48Preset").existsAsFile());
+    EXPECT_EQ (extra (ExtraKeys::presetName), "Live/Warm Pad");
+}
+
+TEST_F (PresetOperationsTest, TheDefaultPresetAndThePresetsRootCannotBeRenamedOrDeleted)
+{
+    makeFolders ({ "Live" });
+    const auto lowerDefault = makePreset ("Live/default");
+
+    for (const auto& preset : { root().getChildFile ("Default.T48Preset"), lowerDefault })
+    {
+        selectFolder (preset.getParentDirectory() == root() ? "" : "Live");
+        selectRowOf (preset);
+
+        click (ui().renameButton());
+        EXPECT_TRUE (ui().renameNoticePanel().isVisible());
+        EXPECT_TRUE (ui().renameNoticePanel().isNotice());
+        EXPECT_EQ (ui().renameNoticePanel().getMessage(), "Cannot rename the Default Preset!");
+        EXPECT_FALSE (ui().renamePanel().isVisible());
+        click (ui().renameNoticePanel().confirmButton);
+        EXPECT_FALSE (ui().renameNoticePanel().isVisible());
+
+        click (ui().deleteButton());
+        EXPECT_TRUE (ui().deletePanel().isNotice());
+        EXPECT_EQ (ui().deletePanel().getMessage(), "Cannot delete the Default Preset!");
+        click (ui().deletePanel().confirmButton);
+        EXPECT_FALSE (ui().deletePanel().isVisible());
+        EXPECT_TRUE (preset.existsAsFile());
+
+        // Even called directly, neither touches it.
+        browser->renameItem ("Other");
+        browser->deleteItem();
+        EXPECT_TRUE (preset.existsAsFile());
+    }
+
+    // The presets root itself: no panel, nothing changes.
+    selectFolder ("");
+    click (ui().renameButton());
+    click (ui().deleteButton());
+    EXPECT_FALSE (ui().renamePanel().isVisible());
+    EXPECT_FALSE (ui().deletePanel().isVisible());
+    browser->renameItem ("Elsewhere");
+    browser->deleteItem();
+    EXPECT_TRUE (root().isDirectory());
+    expectNoWarnings();
+}
+
+TEST_F (PresetOperationsTest, RenameOfAFolderMovesItAndRefusesATakenName)
+{
+    makeFolders ({ "Live", "Studio" });
+    makePreset ("Live/Pad");
+    selectFolder ("Live");
+
+    rename ("Studio");
+    expectWarning ("Rename Folder", "A folder with that name already exists.");
+    EXPECT_TRUE (root().getChildFile ("Live").isDirectory());
+
+    click (ui().renameButton());
+    EXPECT_EQ (ui().renamePanel().nameEditor.getText(), "Live");
+    click (ui().renamePanel().cancelButton);
+    EXPECT_FALSE (ui().renamePanel().isVisible());
+
+    rename ("Stage");
+    expectNoWarnings();
+    const auto stage = root().getChildFile ("Stage");
+    EXPECT_TRUE (stage.getChildFile ("Pad.T48Preset").existsAsFile());
+    EXPECT_FALSE (root().getChildFile ("Live").exists());
+    EXPECT_EQ (ui().model().getFolder(), stage);
+    ASSERT_NE (ui().tree().getSelectedItem (0), nullptr);
+    EXPECT_EQ (ui().tree().getSelectedItem (0)->folder, stage);
+}
+
+//==============================================================================
+TEST_F (PresetOperationsTest, DeleteAsksThenMovesToTheTrashAndDropsTheStar)
+{
+    makeFolders ({ "Live", "Live/Empty", "Full", "Full/Inner" });
+    const auto pad = makePreset ("Live/Pad");
+    ui().model().addFavourite (pad.getFullPathName());
+    selectFolder ("Live");
+    selectRowOf (pad);
+
+    click (ui().deleteButton());
+    EXPECT_FALSE (ui().deletePanel().isNotice());
+    EXPECT_EQ (ui().deletePanel().getMessage(), "Delete preset 'Pad'?");
+    click (ui().deletePanel().cancelButton);
+    EXPECT_TRUE (pad.existsAsFile());
+
+    click (ui().deleteButton());
+    click (ui().deletePanel().confirmButton);
+    EXPECT_FALSE (pad.exists());
+    EXPECT_TRUE (trashed ("Pad.T48Preset").existsAsFile());
+    EXPECT_FALSE (ui().model().isFavourite (pad.getFullPathName()));
+    EXPECT_FALSE (ui().deletePanel().isVisible());
+    EXPECT_EQ (ui().list().getSelectedRow(), -1);
+
+    // Folders: the wording says whether anything is inside, at any depth.
+    const struct
+    {
+        const char* folder;
+        const char* question;
+    } folderCases[] = {
+        { "Live/Empty", "Delete folder 'Empty'?" },
+        { "Full", "Delete folder 'Full'? \r It is not empty" },
+    };
+
+    for (const auto& f : folderCases)
+    {
+        selectFolder (f.folder);
+        click (ui().deleteButton());
+        EXPECT_EQ (ui().deletePanel().getMessage(), f.question);
+        click (ui().deletePanel().confirmButton);
+        EXPECT_FALSE (root().getChildFile (f.folder).exists()) << f.folder;
+        EXPECT_TRUE (trashed (root().getChildFile (f.folder).getFileName()).isDirectory()) << f.folder;
+        EXPECT_EQ (ui().model().getFolder(), root().getChildFile (f.folder).getParentDirectory());
+    }
+
+    expectNoWarnings();
+}
+
+TEST_F (PresetOperationsTest, WithoutATrashDeleteRemovesOutright)
+{
+    makeFolders ({ "Live" });
+    const auto pad = makePreset ("Live/Pad");
+    makePreset ("Live/Bass");
+
+    // A file where the trash folder would be: the trash cannot be made.
+    const auto blocker = temp.getChildFile ("no-trash");
+    blocker.replaceWithText ("x");
+    const PlatformFolders::ScopedRoot noTrash (PlatformFolders::Root::trash, blocker);
+
+    selectFolder ("Live");
+    selectRowOf (pad);
+    click (ui().deleteButton());
+    click (ui().deletePanel().confirmButton);
+    EXPECT_FALSE (pad.exists());
+
+    selectFolder ("Live");
+    click (ui().deleteButton());
+    click (ui().deletePanel().confirmButton);
+    EXPECT_FALSE (root().getChildFile ("Live").exists());
+    EXPECT_TRUE (root().isDirectory());
+}
+
+//==============================================================================
+TEST_F (PresetOperationsTest, NewFolderPicksAFreeNameAndOffersToRenameIt)
+{
+    for (const char* expected : { "New Folder", "New Folder (2)", "New Folder (3)" })
+    {
+        selectFolder ("");
+        click (ui().newFolderButton());
+        const auto folder = root().getChildFile (expected);
+        EXPECT_TRUE (folder.isDirectory()) << expected;
+        EXPECT_EQ (ui().model().getFolder(), folder);
+        ASSERT_NE (ui().tree().getSelectedItem (0), nullptr);
+        EXPECT_EQ (ui().tree().getSelectedItem (0)->folder, folder);
+        EXPECT_TRUE (ui().renamePanel().isVisible());
+        EXPECT_EQ (ui().renamePanel().nameEditor.getText(), expected);
+        click (ui().renamePanel().cancelButton);
+    }
+
+    // Typed over at once.
+    selectFolder ("");
+    click (ui().newFolderButton());
+    ui().renamePanel().nameEditor.setText ("Drums");
+    click (ui().renamePanel().confirmButton);
+    EXPECT_TRUE (root().getChildFile ("Drums").isDirectory());
+    EXPECT_FALSE (root().getChildFile ("New Folder (4)").exists());
+    expectNoWarnings();
+}
+
+TEST_F (PresetOperationsTest, ANewFolderThatCannotBeMadeIsReportedAndNothingIsRenamed)
+{
+    makeFolders ({ "Gone" });
+    selectFolder ("Gone");
+
+    // The listed folder has become a file: nothing can be made in it.
+    const auto gone = root().getChildFile ("Gone");
+    gone.deleteRecursively();
+    gone.replaceWithText ("x");
+
+    click (ui().newFolderButton());
+    expectWarning ("New Folder", "Could not create the folder.");
+    EXPECT_FALSE (ui().renamePanel().isVisible());
+    EXPECT_EQ (ui().model().getFolder(), gone);
+}
+
+//==============================================================================
+TEST_F (PresetOperationsTest, TheArrowsStepThroughTheCurrentFolderWithTheBrowserClosed)
+{
+    makeFolders ({ "Live" });
+    const auto a = makePreset ("Live/A", -1.0f);
+    const auto b = makePreset ("Live/B", -2.0f);
+    const auto c = makePreset ("Live/C", -4.0f);
+    browser->loadPresetFile (a);
+    ASSERT_FALSE (browser->isBrowserVisible());
+
+    // At the first row, previous loads nothing.
+    browser->presetChanged = 0;
+    click (ui().previousButton());
+    EXPECT_EQ (browser->getCurrentPresetFile(), a);
+    EXPECT_EQ (browser->presetChanged, 0);
+
+    click (ui().nextButton());
+    EXPECT_EQ (browser->getCurrentPresetFile(), b);
+    EXPECT_FLOAT_EQ (gain(), -2.0f);
+    EXPECT_EQ (ui().nameButton().getButtonText(), "B");
+    click (ui().nextButton());
+    EXPECT_EQ (browser->getCurrentPresetFile(), c);
+
+    // At the last row, next loads nothing.
+    browser->presetChanged = 0;
+    click (ui().nextButton());
+    EXPECT_EQ (browser->getCurrentPresetFile(), c);
+    EXPECT_EQ (browser->presetChanged, 0);
+
+    click (ui().previousButton());
+    EXPECT_EQ (browser->getCurrentPresetFile(), b);
+    EXPECT_FALSE (browser->isBrowserVisible());
+
+    // A current preset that is gone from its folder: next starts at the first row.
+    b.deleteFile();
+    click (ui().nextButton());
+    EXPECT_EQ (browser->getCurrentPresetFile(), a);
+}
+
+//==============================================================================
+TEST_F (PresetOperationsTest, AStoredNameLeadingOutsideTheRootNamesNoPreset)
+{
+    // Presets beside the root, which no stored name may reach.
+    const auto elsewhere =
+        root().getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("elsewhere");
+    PresetTestFolders::writeBlob (elsewhere.getChildFile ("x.T48Preset"), "<T48Oskev/>");
+    PresetTestFolders::writeBlob (elsewhere.getChildFile ("y.T48Preset"), "<T48Oskev/>");
+    makePreset ("Inside");
+
+    for (const auto& stored :
+         { juce::String ("../../../elsewhere/x"), juce::String ("..\\..\\..\\elsewhere\\x"),
+           elsewhere.getChildFile ("x").getFullPathName(), juce::String ("a/../Inside") })
+    {
+        processor->setExtraValue (ExtraKeys::presetName, stored);
+        openBrowser();
+        EXPECT_EQ (browser->getCurrentPresetFile(), juce::File()) << stored;
+        EXPECT_EQ (ui().nameButton().getButtonText(), "") << stored;
+
+        // The arrows step nowhere; opening lists the root, not the other folder.
+        browser->presetChanged = 0;
+        click (ui().nextButton());
+        click (ui().previousButton());
+        EXPECT_EQ (browser->presetChanged, 0) << stored;
+
+        click (ui().nameButton());
+        EXPECT_EQ (ui().model().getFolder(), root()) << stored;
+        EXPECT_EQ (listedNames().joinIntoString ("|"), "Default|Inside") << stored;
+
+        // Rename and delete act on the listed root only, which they refuse.
+        browser->renameItem ("Moved");
+        browser->deleteItem();
+        click (ui().nameButton());
+    }
+
+    EXPECT_TRUE (elsewhere.getChildFile ("x.T48Preset").existsAsFile());
+    EXPECT_TRUE (elsewhere.getChildFile ("y.T48Preset").existsAsFile());
+    EXPECT_TRUE (root().getChildFile ("Inside.T48Preset").existsAsFile());
+    EXPECT_TRUE (warnings.empty());
+}
+
+TEST_F (PresetOperationsTest, APresetFileWithoutAStateIsNotLoadedAndSaysSo)
+{
+    const auto pad = makePreset ("Pad", -3.0f);
+    browser->loadPresetFile (pad);
+    ASSERT_FLOAT_EQ (gain(), -3.0f);
+
+    const auto empty = root().getChildFile ("Empty.T48Preset");
+    empty.create();
+    const auto garbage = root().getChildFile ("Garbage.T48Preset");
+    garbage.replaceWithText ("VC2! this is not a state");
+    const auto folderNamedLikeAPreset = root().getChildFile ("Folder.T48Preset");
+    folderNamedLikeAPreset.createDirectory();
+
+    for (const auto& bad :
+         { empty, garbage, folderNamedLikeAPreset, root().getChildFile ("Missing.T48Preset") })
+    {
+        browser->presetChanged = 0;
+        browser->loadPresetFile (bad);
+        expectWarning ("Load Preset", "Couldn't read a preset from this file.");
+        EXPECT_FLOAT_EQ (gain(), -3.0f) << bad.getFileName();
+        EXPECT_EQ (extra (ExtraKeys::presetName), "Pad") << bad.getFileName();
+        EXPECT_EQ (browser->getCurrentPresetFile(), pad);
+        EXPECT_EQ (browser->presetChanged, 0);
+    }
+
+    // A valid blob under another root element still replaces the state.
+    const auto foreign = PresetTestFolders::writeBlob (root().getChildFile ("Foreign.T48Preset"),
+                                                       "<SomethingElse><PARAM id=\"" + ParamIDs::gain +
+                                                           "\" value=\"-7\"/></SomethingElse>");
+    browser->loadPresetFile (foreign);
+    expectNoWarnings();
+    EXPECT_FLOAT_EQ (gain(), -7.0f);
+    EXPECT_EQ (extra (ExtraKeys::presetName), "Foreign");
+}
