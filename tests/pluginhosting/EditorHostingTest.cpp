@@ -17,7 +17,7 @@ HostRun hostEditor (const juce::File& bundle, const juce::File& screenshot)
     HostRun run;
 
     if (!process.start (
-            juce::StringArray{ T48_EDITOR_HOST, bundle.getFullPathName(), screenshot.getFullPathName() },
+            juce::StringArray{ T48_SCRIPTED_HOST, bundle.getFullPathName(), screenshot.getFullPathName() },
             juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return run;
 
@@ -89,7 +89,9 @@ TEST (EditorHosting, EachBuiltFormatOpensResizesAndClosesItsEditorWithoutLeaks)
 
         // A Debug JUCE announces itself when the plug-in starts.
         if (detectorLive)
+        {
             EXPECT_TRUE (run.output.contains ("JUCE v")) << c.format << ": not a Debug build\n" << run.output;
+        }
 
         for (const auto* report : { "Leaked objects", "Dangling pointer", "JUCE Assertion failure" })
             EXPECT_FALSE (run.output.contains (report)) << c.format << "\n" << run.output;

@@ -4,7 +4,7 @@
 // hosts do. It reports what it saw, one fact a line, for the test that runs it; JUCE's leak
 // detector reports in the plug-in's own output when the plug-in unloads.
 //
-//     t48_editor_host <bundle> [screenshot.png] [seconds to measure the message thread's CPU]
+//     t48_scripted_host <bundle> [screenshot.png] [seconds to measure the message thread's CPU]
 
 #include "host/HostError.h"
 #include "host/PluginLoader.h"
@@ -160,7 +160,7 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::cerr << "usage: t48_editor_host <bundle> [screenshot.png]" << std::endl;
+        std::cerr << "usage: t48_scripted_host <bundle> [screenshot.png]" << std::endl;
         return 2;
     }
 
