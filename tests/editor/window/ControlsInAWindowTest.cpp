@@ -164,6 +164,8 @@ TEST (ControlsInAWindow, ALabelDeletedBeforeItsTabStepRunsIsLeftAlone)
     ASSERT_EQ (editor.editing(), 6);
     editor.peer().handleKeyPress (tab);
     editor.chain.labels.pop_back();
+    // As the editor goes: the TRIM attachment before the slider it holds.
+    editor.trimAttachment.reset();
     editor.loudness.reset();
     MessageLoop::runUntilIdle();
 
