@@ -33,6 +33,8 @@ void fillDashedLine (juce::Graphics& g, juce::Line<float> line)
 GRStrip::GRStrip (PhosphorTheme* themeToUse)
     : theme (themeToUse)
 {
+    // Its paint fills its whole bounds: the region behind it need not paint there too.
+    setOpaque (true);
     markers.reserve (maxMarkers);
     theme->addListener (this);
     startTimer (timerIntervalMs);

@@ -297,7 +297,7 @@ void HeaderBar::mouseDown (const juce::MouseEvent& e)
 juce::PopupMenu HeaderBar::createGuideSubMenu (int darkId, int printId)
 {
     juce::PopupMenu menu;
-    menu.setLookAndFeel (&menuLookAndFeel);
+    menu.setLookAndFeel (menuLookAndFeel.get());
     menu.addItem (darkId, EditorTexts::HeaderBar::menuDark);
     menu.addItem (printId, EditorTexts::HeaderBar::menuPrint);
     return menu;
@@ -308,14 +308,14 @@ void HeaderBar::showMenu()
     using namespace EditorTexts::HeaderBar;
 
     juce::PopupMenu manuals;
-    manuals.setLookAndFeel (&menuLookAndFeel);
+    manuals.setLookAndFeel (menuLookAndFeel.get());
     manuals.addItem (quickGuidesItem, menuQuickGuides);
     manuals.addSubMenu (menuEnglish, createGuideSubMenu (englishDarkItem, englishPrintItem));
     manuals.addSubMenu (menuGerman, createGuideSubMenu (germanDarkItem, germanPrintItem));
     manuals.addSubMenu (menuJapanese, createGuideSubMenu (japaneseDarkItem, japanesePrintItem));
 
     juce::PopupMenu menu;
-    menu.setLookAndFeel (&menuLookAndFeel);
+    menu.setLookAndFeel (menuLookAndFeel.get());
     menu.addItem (aboutItem, menuAbout);
     menu.addSeparator();
     menu.addSubMenu (menuManuals, manuals);
@@ -327,9 +327,11 @@ void HeaderBar::showMenu()
     const auto options =
         juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (buttonOnScreen);
 
-    // The menu outlives a click on it: the bar may be gone (editor closed) when it answers.
+    // The menu may outlive the bar (the editor closed while it is open): its answer then
+    // reaches nothing, and its look stays alive until the menu is gone.
     menu.showMenuAsync (options,
-                        [safeThis = juce::Component::SafePointer<HeaderBar> (this)] (int result)
+                        [safeThis = juce::Component::SafePointer<HeaderBar> (this),
+                         keepLookAndFeel = menuLookAndFeel] (int result)
                         {
                             if (safeThis != nullptr)
                                 safeThis->handleMenuResult (result);

@@ -3,6 +3,7 @@
 #include "editor/PhosphorTheme.h"
 
 #include <functional>
+#include <memory>
 
 /** The top row of the editor: the maker's name, the wordmark, the channel layout, the
     brightness slider with its sun icon, the GREEN / AMBER theme toggle and the menu button.
@@ -79,7 +80,9 @@ private:
     std::function<void (PhosphorThemeType)> onThemeChanged;
     std::function<void (float)> onBrightnessChanged;
     juce::String layoutText;
-    juce::LookAndFeel_V4 menuLookAndFeel;
+    /** The framework's own look for the menus, not themed. Shared with an open menu, which
+        may outlive the bar (the editor closed with the menu open) and still draws with it. */
+    std::shared_ptr<juce::LookAndFeel_V4> menuLookAndFeel = std::make_shared<juce::LookAndFeel_V4>();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HeaderBar)
 };

@@ -15,6 +15,8 @@ float barFraction (float db)
 InputMeter::InputMeter (PhosphorTheme* themeToUse)
     : theme (themeToUse)
 {
+    // Its paint fills its whole bounds: the region behind it need not paint there too.
+    setOpaque (true);
     theme->addListener (this);
     startTimer (timerIntervalMs);
 }

@@ -34,6 +34,8 @@ PluginEditor::PluginEditor (PluginProcessor& p)
               theme.setThemeType (type);
               preferences.setThemeType (type);
               lookAndFeel.applyTheme();
+              // The rows repaint themselves; the margins between them are the window's own.
+              repaint();
               presetManager.setTheme (&theme);
           },
           [this] (float offset)
@@ -43,6 +45,9 @@ PluginEditor::PluginEditor (PluginProcessor& p)
               lookAndFeel.applyTheme();
           })
     , meteringRegion (&theme)
+    , controlsRow (theme, p.valueTreeState)
+    , utilityRow (theme, p.valueTreeState, p.abSlots)
+    , tooltipStrip (theme)
     , versionWindow (&p, &theme)
     , presetManager (p)
 {
@@ -60,16 +65,24 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     applyStoredPreferences();
     presetManager.setTheme (&theme);
 
-    addAndMakeVisible (headerBar);
-    addAndMakeVisible (meteringRegion);
+    for (auto* row : rows())
+        addAndMakeVisible (row);
+
     addChildComponent (versionWindow);
     versionWindow.addComponentListener (this);
     addAndMakeVisible (presetManager);
 
     connectHoverText();
 
-    // Tab runs through the value labels and wraps round.
+    // Tab runs through the six knobs' values, then TRIM's, and wraps round.
+    controlsRow.addValueLabelsTo (tabChain);
     tabChain.add (&meteringRegion.loudnessPanel.trimLabel);
+
+    utilityRow.onSkyTauChanged = [this] (float seconds)
+    {
+        preferences.setSkyTau (seconds);
+        pluginProcessor.setSkyTau (seconds);
+    };
 
     headerBar.onShowAbout = [this] { showAboutWindow(); };
     headerBar.onOpenManual = [this] (int itemId)
@@ -158,20 +171,20 @@ juce::Rectangle<int> PluginEditor::sizeForStoredWidth (const juce::var& storedWi
 PluginEditor::RowLayout PluginEditor::layoutRows (int height)
 {
     auto area = juce::Rectangle<int> (sideMargin, 0, designWidth - 2 * sideMargin, height);
-    RowLayout rows;
+    RowLayout result;
 
     area.removeFromTop (topMargin);
     area.removeFromBottom (bottomMargin);
-    rows.headerBar = area.removeFromTop (headerHeight);
+    result.headerBar = area.removeFromTop (headerHeight);
     area.removeFromTop (4);
-    rows.tooltipStrip = area.removeFromBottom (tooltipHeight);
+    result.tooltipStrip = area.removeFromBottom (tooltipHeight);
     area.removeFromBottom (2);
-    rows.utilityRow = area.removeFromBottom (utilityHeight);
+    result.utilityRow = area.removeFromBottom (utilityHeight);
     area.removeFromBottom (4);
-    rows.controlsRow = area.removeFromBottom (controlsHeight);
+    result.controlsRow = area.removeFromBottom (controlsHeight);
     area.removeFromBottom (4);
-    rows.meteringRegion = area;
-    return rows;
+    result.meteringRegion = area;
+    return result;
 }
 
 //==============================================================================
@@ -189,19 +202,23 @@ void PluginEditor::applyStoredPreferences()
     lookAndFeel.applyTheme();
 
     const auto skyTau = preferences.getSkyTau();
+    utilityRow.setSkyTauValue (skyTau);
     pluginProcessor.setSkyTau (skyTau);
 }
 
 void PluginEditor::resized()
 {
-    const auto rows = layoutRows (baseHeight);
+    const auto layout = layoutRows (baseHeight);
     const auto transform = juce::AffineTransform::scale ((float) getWidth() / (float) designWidth);
 
     // The rows keep their design bounds; a resize changes only the transform.
-    headerBar.setBounds (rows.headerBar);
-    meteringRegion.setBounds (rows.meteringRegion);
+    headerBar.setBounds (layout.headerBar);
+    meteringRegion.setBounds (layout.meteringRegion);
+    controlsRow.setBounds (layout.controlsRow);
+    utilityRow.setBounds (layout.utilityRow);
+    tooltipStrip.setBounds (layout.tooltipStrip);
 
-    for (auto* row : std::initializer_list<juce::Component*>{ &headerBar, &meteringRegion })
+    for (auto* row : rows())
         row->setTransform (transform);
 
     versionWindow.setBounds (aboutWindowBounds);
@@ -234,7 +251,27 @@ void PluginEditor::paint (juce::Graphics& g)
         return;
     }
 
-    g.fillAll (theme.getBackgroundColour());
+    {
+        // The rows that fill their whole bounds themselves are left out of the fill, so that a
+        // meter's repaint does not fill its area twice. Only pixels a row covers completely
+        // are left out: at a fractional scale its edges blend over this background.
+        const juce::Graphics::ScopedSaveState state (g);
+
+        for (auto* row : std::initializer_list<juce::Component*>{ &headerBar, &meteringRegion, &controlsRow,
+                                                                  &utilityRow })
+        {
+            if (!row->isVisible())
+                continue;
+
+            const auto area = getLocalArea (row, row->getLocalBounds().toFloat());
+            const auto left = (int) std::ceil (area.getX());
+            const auto top = (int) std::ceil (area.getY());
+            g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom (
+                left, top, (int) std::floor (area.getRight()), (int) std::floor (area.getBottom())));
+        }
+
+        g.fillAll (theme.getBackgroundColour());
+    }
 
     // A loaded preset never changes the window's size: the state takes the current one, and
     // the host hears of the change at the next tick of timer 0.
@@ -247,9 +284,14 @@ void PluginEditor::paint (juce::Graphics& g)
     }
 }
 
+std::array<juce::Component*, 5> PluginEditor::rows()
+{
+    return { &headerBar, &meteringRegion, &controlsRow, &utilityRow, &tooltipStrip };
+}
+
 void PluginEditor::setMainViewVisible (bool shouldBeVisible)
 {
-    for (auto* row : std::initializer_list<juce::Component*>{ &headerBar, &meteringRegion })
+    for (auto* row : rows())
         row->setVisible (shouldBeVisible);
 
     presetManager.setVisible (shouldBeVisible);

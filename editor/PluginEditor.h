@@ -1,11 +1,15 @@
 #pragma once
 
+#include "editor/ControlsRow.h"
+#include "editor/DesignSpace.h"
 #include "editor/HeaderBar.h"
 #include "editor/MeteringRegion.h"
 #include "editor/PhosphorLookAndFeel.h"
 #include "editor/PhosphorTheme.h"
 #include "editor/TabChain.h"
+#include "editor/TooltipStrip.h"
 #include "editor/UserPreferences.h"
+#include "editor/UtilityRow.h"
 #include "editor/VersionWindowGui.h"
 #include "engine/PluginProcessor.h"
 #include "presets/ZPresetManager.h"
@@ -59,7 +63,7 @@ public:
         a boolean or the number 1); false for a missing entry and anything else. */
     static bool readStoredFlag (const juce::var& stored);
 
-    static constexpr int designWidth = 780;
+    static constexpr int designWidth = DesignSpace::width;
     static constexpr int minimumWidth = 546;
     static constexpr int maximumWidth = 1560;
     static constexpr int timerIntervalMs = 500;
@@ -91,6 +95,8 @@ private:
     void setDefaultSize();
     void closeUserGuideNotices();
     void resetReadout (LoudnessPanel::ResetTarget target);
+    /** The five rows, top to bottom. */
+    std::array<juce::Component*, 5> rows();
     void restoreMeteringChoices();
 
     PluginProcessor& pluginProcessor;
@@ -100,6 +106,9 @@ private:
     TabChain tabChain;
     HeaderBar headerBar;
     MeteringRegion meteringRegion;
+    ControlsRow controlsRow;
+    UtilityRow utilityRow;
+    TooltipStrip tooltipStrip;
     VersionWindowGui versionWindow;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> trimAttachment;
     juce::Image snapshot;

@@ -9,10 +9,13 @@ constexpr auto relaxed = std::memory_order_relaxed;
 
 void PluginEditor::connectHoverText()
 {
-    const auto showHoverText = [this] (const juce::String& text) { juce::ignoreUnused (this, text); };
+    // An empty text gives the strip its default description back.
+    const auto showHoverText = [this] (const juce::String& text) { tooltipStrip.setText (text); };
 
     headerBar.onHoverText = showHoverText;
     meteringRegion.setOnHoverText (showHoverText);
+    controlsRow.setOnHoverText (showHoverText);
+    utilityRow.onHoverText = showHoverText;
 }
 
 bool PluginEditor::readStoredFlag (const juce::var& stored)
@@ -157,4 +160,12 @@ void PluginEditor::updateLoudnessPanel (LoudnessPanel& panel)
         if (auto* match = pluginProcessor.valueTreeState.getParameter (ParamIDs::match);
             match != nullptr && match->getValue() > 0.5f)
             match->setValueNotifyingHost (0.0f);
+
+    const auto tempo = pluginProcessor.hostTempoBpm.load (relaxed);
+    controlsRow.foresightKnob.setHostTempo (
+        tempo > 0.0 && std::isfinite (tempo) ? std::optional<double> (tempo) : std::nullopt);
+
+    if (const bool limiting = pluginProcessor.limitingIndicator.load (relaxed);
+        limiting != controlsRow.gainKnob.isLimiting())
+        controlsRow.gainKnob.setLimiting (limiting);
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds T48 Oskev (Release) with its tests and runs the whole suite; builds the engine and its
+# Builds T48 Oskev (Release) with its tests and runs the whole suite; builds the plug-in in Debug
+# and opens its editor in JUCE's hosting with JUCE's leak detector; builds the engine and its
 # DSP, meter and engine tests with clang and the plain C++ kernels only, as a machine without
 # the x86 kernels builds them, and runs those; then builds the concurrency tests under
 # ThreadSanitizer and runs them. Exits non-zero on any failure.
@@ -61,6 +62,34 @@ passed_in()
 {
     grep -Eo '^\[  PASSED  \] [0-9]+ tests?' "$1" | tail -1 | grep -Eo '[0-9]+' || echo 0
 }
+
+# --- The editor hosted with JUCE's leak detector ----------------------------------------------
+# A Debug build of the plug-in alone, whose JUCE reports leaked and doubly deleted objects and
+# failed assertions on stderr; the hosting test opens, resizes and closes its editor in the VST3
+# and the LV2 and fails on any report.
+debug="$root/build-debug"
+cmake -S "$root" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DT48_BUILD_TESTS=OFF -DT48_BUILD_HOST=OFF \
+    -DT48_BUILD_BENCH=OFF -DT48_FONT_CACHE="$build/font-cache"
+cmake --build "$debug" --parallel "$jobs" --target T48Oskev_VST3 T48Oskev_LV2
+
+debugArtefacts="$debug/cmake/plugin/T48Oskev_artefacts/Debug"
+hostingLog="$debug/hosting-with-leak-detector.txt"
+set +e
+run_isolated "$build" env T48_LEAK_DETECTOR=1 T48_HOSTED_VST3="$debugArtefacts/VST3/T48 Oskev.vst3" \
+    T48_HOSTED_LV2="$debugArtefacts/LV2/T48 Oskev.lv2" \
+    "$root/tests/support/run-with-xvfb.sh" "$build/tests/t48_pluginhosting_tests" >"$hostingLog" 2>&1
+status=$?
+set -e
+echo
+echo "Debug plug-in hosted with the leak detector:"
+grep -E '^\[  (PASSED|FAILED) +\]' "$hostingLog" || true
+passed=$((passed + $(passed_in "$hostingLog")))
+if [ "$status" -ne 0 ]; then
+    cat "$hostingLog"
+    failed=$((failed + 1))
+    echo "The Debug plug-in's editor failed in JUCE's hosting."
+    exit "$status"
+fi
 
 # --- The engine with clang and the plain kernels ---------------------------------------------
 portable="$root/build-clang"

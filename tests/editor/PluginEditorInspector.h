@@ -15,6 +15,10 @@ struct PluginEditorInspector
         , inputMeter (e.meteringRegion.inputMeter)
         , grStrip (e.meteringRegion.grStrip)
         , loudnessPanel (e.meteringRegion.loudnessPanel)
+        , controlsRow (e.controlsRow)
+        , utilityRow (e.utilityRow)
+        , tooltipStrip (e.tooltipStrip)
+        , tabChain (e.tabChain)
         , versionWindow (e.versionWindow)
         , snapshot (e.snapshot)
         , userGuideFiles (e.userGuideFiles)
@@ -30,6 +34,10 @@ struct PluginEditorInspector
     InputMeter& inputMeter;
     GRStrip& grStrip;
     LoudnessPanel& loudnessPanel;
+    ControlsRow& controlsRow;
+    UtilityRow& utilityRow;
+    TooltipStrip& tooltipStrip;
+    TabChain& tabChain;
     VersionWindowGui& versionWindow;
     juce::Image& snapshot;
     std::array<juce::File, 6>& userGuideFiles;

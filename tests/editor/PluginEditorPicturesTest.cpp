@@ -16,7 +16,8 @@ int fullyCoveredRow (float y, float scale)
     return (int) std::ceil (y * scale);
 }
 
-void expectLandmarks (const juce::Image& image, PhosphorTheme& theme, float scale, const juce::String& name)
+void expectLandmarks (const juce::Image& image, PhosphorTheme& theme, float scale, int baseHeight,
+                      const juce::String& name)
 {
     const auto background = theme.getBackgroundColour();
     const auto at = [&] (float x, float y) {
@@ -41,6 +42,15 @@ void expectLandmarks (const juce::Image& image, PhosphorTheme& theme, float scal
         ComponentRendering::pixelAt (image, juce::roundToInt (300.0f * scale),
                                      fullyCoveredRow (41.0f, scale)),
         theme.colourAt (0.18f), 2))
+        << name;
+
+    // The metering region's bottom edge, where at a fractional scale the region's own fill
+    // blends over the window's: no seam.
+    const auto regionBottom = (float) (46 + baseHeight - 198);
+    EXPECT_TRUE (ComponentRendering::coloursClose (
+        ComponentRendering::pixelAt (image, juce::roundToInt (300.0f * scale),
+                                     (int) std::floor (regionBottom * scale)),
+        background, 1))
         << name;
 
     // The resizer in the bottom-right corner.
@@ -82,7 +92,7 @@ TEST (PluginEditorPictures, WholeEditorInEachLayoutThemeAndSize)
 
                 EXPECT_EQ (image.getWidth(), width);
                 EXPECT_EQ (image.getHeight(), juce::roundToInt (editor->getBaseHeight() * scale));
-                expectLandmarks (image, inspector.theme, scale, name);
+                expectLandmarks (image, inspector.theme, scale, editor->getBaseHeight(), name);
                 EXPECT_EQ (inspector.headerBar.getLayoutText(),
                            layout.set == Set::stereo() ? "STEREO" : layout.name)
                     << name;

@@ -1,6 +1,7 @@
 #include "tests/editor/DesktopPointer.h"
 #include "tests/editor/PluginEditorInspector.h"
 #include "tests/engine/PluginProcessorInspector.h"
+#include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -79,4 +80,37 @@ TEST (PluginEditorPreferences, OutOfRangeStoredValuesAreClampedByTheirUsers)
     EXPECT_FLOAT_EQ (inspector.theme.intensityOffset, 1.0f);
     EXPECT_DOUBLE_EQ (inspector.headerBar.getBrightnessSlider().getValue(), 1.0);
     EXPECT_DOUBLE_EQ (PluginProcessorInspector (bench.processor).skyTracker.tau.load(), 3.0);
+}
+
+TEST (PluginEditorPreferences, SwitchingTheLookRepaintsTheWholeWindowOnScreen)
+{
+    EditorBench bench;
+    auto editor = bench.openEditor();
+    PluginEditorInspector inspector (*editor);
+    DesktopPointer pointer (*editor);
+    const auto amberBackground = inspector.theme.getBackgroundColour();
+
+    // What the screen shows, as a person sees it: the X server's own picture of the window.
+    const auto screen = [&]
+    {
+        MessageLoop::runUntil ([] { return false; }, 300);
+        const auto file = bench.folders.getChildFile ("screen.png");
+        juce::ChildProcess import;
+        EXPECT_TRUE (import.start (juce::StringArray{ "import", "-window", "root", file.getFullPathName() }));
+        import.waitForProcessToFinish (20000);
+        return juce::ImageFileFormat::loadFrom (file);
+    };
+
+    const auto before = screen();
+    ASSERT_TRUE (before.isValid());
+    EXPECT_EQ (before.getPixelAt (4, 300), amberBackground) << "the left margin";
+
+    pointer.click (inspector.headerBar, { 610.0f, 17.0f }); // GREEN
+    const auto after = screen();
+    const auto greenBackground = inspector.theme.getBackgroundColour();
+    ASSERT_NE (greenBackground, amberBackground);
+
+    for (const auto& margin :
+         { juce::Point<int> (4, 300), juce::Point<int> (775, 300), juce::Point<int> (400, 3) })
+        EXPECT_EQ (after.getPixelAt (margin.x, margin.y), greenBackground) << margin.toString();
 }

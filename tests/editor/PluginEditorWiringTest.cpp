@@ -2,9 +2,13 @@
 #include "tests/editor/BlockRunner.h"
 #include "tests/editor/DesktopPointer.h"
 #include "tests/editor/PluginEditorInspector.h"
+#include "tests/engine/PluginProcessorInspector.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
 
 namespace
 {
@@ -247,7 +251,8 @@ TEST (PluginEditorWiring, TheTrimKnobAndTheTrimParameterFollowEachOther)
     EXPECT_EQ (panel.trimLabel.getText(), "-2.5");
 
     // A value typed into the label reaches the parameter, clamped and snapped.
-    panel.trimLabel.showEditor();
+    DesktopPointer pointer (*editor);
+    pointer.click (panel.trimLabel, panel.trimLabel.getLocalBounds().getCentre().toFloat());
     auto* typing = panel.trimLabel.getCurrentTextEditor();
     ASSERT_NE (typing, nullptr);
     typing->setText ("2.34", false);
@@ -255,4 +260,135 @@ TEST (PluginEditorWiring, TheTrimKnobAndTheTrimParameterFollowEachOther)
     MessageLoop::runUntilIdle (100);
     EXPECT_FLOAT_EQ (trim->convertFrom0to1 (trim->getValue()), 2.3f);
     EXPECT_FLOAT_EQ (bench.processor.valueTreeState.getRawParameterValue (ParamIDs::trim)->load(), 2.3f);
+}
+
+TEST (PluginEditorWiring, HoverTextsOfEveryRowReachTheTooltipStrip)
+{
+    EditorBench bench;
+    auto editor = bench.openEditor();
+    PluginEditorInspector inspector (*editor);
+    DesktopPointer pointer (*editor);
+    auto& strip = inspector.tooltipStrip;
+    const auto defaultText = strip.getText();
+    ASSERT_EQ (defaultText,
+               juce::String::fromUTF8 ("T48 Oskev \xe2\x80\x94 master-bus stabilization limiter"));
+
+    struct Case
+    {
+        const char* where;
+        juce::Component* component;
+        juce::Point<float> at;
+    };
+
+    auto& bar = inspector.headerBar;
+    auto& panel = inspector.loudnessPanel;
+    auto& composure = inspector.controlsRow.composureKnob;
+    const Case cases[] = {
+        { "menu button", &bar, bar.getMenuButtonBounds().getCentre().toFloat() },
+        { "input meter", &inspector.inputMeter, { 40.0f, 100.0f } },
+        { "gain-reduction strip", &inspector.grStrip, { 200.0f, 150.0f } },
+        { "LUFS-I row", &panel, rowCentre (panel, Row::integratedRow) },
+        { "COMPOSURE", &composure, composure.getLocalBounds().getCentre().toFloat() },
+        { "BYPASS", &inspector.utilityRow.bypassButton,
+          inspector.utilityRow.bypassButton.getLocalBounds().getCentre().toFloat() },
+    };
+
+    for (const auto& c : cases)
+    {
+        pointer.leave();
+        EXPECT_EQ (strip.getText(), defaultText) << c.where << ": leaving gives the default back";
+        pointer.moveTo (*c.component, c.at);
+        EXPECT_NE (strip.getText(), defaultText) << c.where;
+        EXPECT_TRUE (strip.getText().isNotEmpty()) << c.where;
+    }
+
+    pointer.moveTo (composure, composure.getLocalBounds().getCentre().toFloat());
+    EXPECT_EQ (strip.getText(),
+               juce::String::fromUTF8 (
+                   "How steady the limiter holds its reference \xe2\x80\x94 Dynamic to Composed"));
+}
+
+TEST (PluginEditorWiring, TabRunsThroughTheSixKnobsAndTrimAndWrapsRound)
+{
+    EditorBench bench;
+    auto editor = bench.openEditor();
+    PluginEditorInspector inspector (*editor);
+    DesktopPointer pointer (*editor);
+    auto& knobs = inspector.controlsRow.knobs;
+    auto& trim = inspector.loudnessPanel.trimLabel;
+
+    ASSERT_EQ (inspector.tabChain.labels.size(), 7u);
+    EXPECT_TRUE (inspector.tabChain.wrapAround);
+
+    const auto pressIn = [] (EditableValueLabel& label, bool shift)
+    {
+        auto* typing = label.getCurrentTextEditor();
+        ASSERT_NE (typing, nullptr);
+        typing->keyPressed (
+            juce::KeyPress (juce::KeyPress::tabKey, shift ? juce::ModifierKeys::shiftModifier : 0, 0));
+        MessageLoop::runUntilIdle (100);
+    };
+
+    auto& ceiling = knobs[5]->valueLabel;
+    pointer.click (ceiling, ceiling.getLocalBounds().getCentre().toFloat());
+    ASSERT_TRUE (ceiling.isBeingEdited());
+
+    pressIn (ceiling, false);
+    EXPECT_TRUE (trim.isBeingEdited()) << "CEILING -> TRIM";
+    pressIn (trim, false);
+    EXPECT_TRUE (knobs[0]->valueLabel.isBeingEdited()) << "TRIM -> GAIN";
+    pressIn (knobs[0]->valueLabel, true);
+    EXPECT_TRUE (trim.isBeingEdited()) << "Shift+Tab: GAIN -> TRIM";
+}
+
+TEST (PluginEditorWiring, HostTempoAndTheLimitingFlagReachTheirKnobs)
+{
+    EditorBench bench;
+    auto editor = bench.openEditor();
+    PluginEditorInspector inspector (*editor);
+    auto& foresight = inspector.controlsRow.foresightKnob;
+    auto& gain = inspector.controlsRow.gainKnob;
+    const auto tick = []
+    { MessageLoop::runUntil ([] { return false; }, 2 * LoudnessPanel::timerIntervalMs + 20); };
+
+    struct Case
+    {
+        double bpm;
+        std::optional<double> shown;
+    };
+
+    for (const auto& c :
+         { Case{ 120.0, 120.0 }, Case{ 0.0, std::nullopt }, Case{ 96.5, 96.5 }, Case{ -60.0, std::nullopt },
+           Case{ std::numeric_limits<double>::infinity(), std::nullopt },
+           Case{ std::numeric_limits<double>::quiet_NaN(), std::nullopt } })
+    {
+        bench.processor.hostTempoBpm = c.bpm;
+        tick();
+        EXPECT_EQ (foresight.getHostTempo(), c.shown) << c.bpm;
+    }
+
+    bench.processor.limitingIndicator = true;
+    tick();
+    EXPECT_TRUE (gain.isLimiting());
+    EXPECT_EQ (gain.valueLabel.findColour (juce::Label::textColourId), inspector.theme.colourAt (0.95f));
+    bench.processor.limitingIndicator = false;
+    tick();
+    EXPECT_FALSE (gain.isLimiting());
+    EXPECT_EQ (gain.valueLabel.findColour (juce::Label::textColourId), inspector.theme.colourAt (0.7f));
+}
+
+TEST (PluginEditorWiring, SkyTauIsStoredAndReachesTheProcessor)
+{
+    EditorBench bench;
+    UserPreferences().setSkyTau (2.2f);
+    auto editor = bench.openEditor();
+    PluginEditorInspector inspector (*editor);
+    auto& sky = inspector.utilityRow.skyTauSlider;
+
+    EXPECT_FLOAT_EQ ((float) sky.slider.getValue(), 2.2f) << "the stored value is shown";
+    EXPECT_NEAR (PluginProcessorInspector (bench.processor).skyTracker.tau.load(), 2.2, 1.0e-6);
+
+    sky.slider.setValue (0.1, juce::sendNotificationSync); // clamped to 0.3 by the slider
+    EXPECT_FLOAT_EQ (UserPreferences().getSkyTau(), 0.3f);
+    EXPECT_NEAR (PluginProcessorInspector (bench.processor).skyTracker.tau.load(), 0.3, 1.0e-6);
 }

@@ -164,7 +164,7 @@ TEST (ControlsInAWindow, ALabelDeletedBeforeItsTabStepRunsIsLeftAlone)
     ASSERT_EQ (editor.editing(), 6);
     editor.peer().handleKeyPress (tab);
     editor.chain.labels.pop_back();
-    // The TRIM slider's attachment goes with its panel, as the editor's does.
+    // As the editor goes: the TRIM attachment before the slider it holds.
     editor.trimAttachment.reset();
     editor.loudness.reset();
     MessageLoop::runUntilIdle();
