@@ -332,6 +332,11 @@ void ZPresetManager::forEachTreeItem (ZTreeViewItem* item,
 //==============================================================================
 void ZPresetManager::paint (juce::Graphics& g)
 {
+    // Closed, the backdrop is fully transparent: filling it anyway would cost every meter
+    // repaint beneath the overlay a pass over all its pixels.
+    if (backdropAlpha <= 0.0f)
+        return;
+
     g.setColour (juce::Colours::black.withAlpha (backdropAlpha));
     g.fillRect (
         juce::Rectangle<float> (0.0f, (float) getHeight() * 0.1f, (float) getWidth(), (float) getHeight()));
