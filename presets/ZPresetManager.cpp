@@ -339,7 +339,8 @@ void ZPresetManager::forEachTreeItem (ZTreeViewItem* item,
 //==============================================================================
 void ZPresetManager::paint (juce::Graphics& g)
 {
-    // Closed, the backdrop is fully transparent: nothing to blend over every meter frame.
+    // Closed, the backdrop is fully transparent: filling it anyway would cost every meter
+    // repaint beneath the overlay a pass over all its pixels.
     if (backdropAlpha <= 0.0f)
         return;
 
