@@ -158,9 +158,23 @@ TEST (PluginEditorPresetBrowser, UnderAaxTheFirstEditorLoadsTheDefaultPreset)
 
 TEST (PluginEditorPresetBrowser, PicturesOfTheWindowWithTheBrowserOpen)
 {
-    for (auto type : { PhosphorThemeType::p3Amber, PhosphorThemeType::p1Green })
+    const struct
     {
+        PhosphorThemeType type;
+        int width;
+        const char* name;
+    } pictures[] = {
+        { PhosphorThemeType::p3Amber, 780, "editor-browser-open-amber" },
+        { PhosphorThemeType::p1Green, 780, "editor-browser-open-green" },
+        { PhosphorThemeType::p3Amber, 1170, "editor-browser-open-amber-1170" },
+    };
+
+    for (const auto& picture : pictures)
+    {
+        const auto type = picture.type;
         EditorBench bench;
+        bench.processor.setExtraValue (ExtraKeys::windowWidth, picture.width);
+
         for (auto* folder : { "Live", "Live/Stage", "Mastering", "Mastering/Loud", "Mastering/Quiet" })
             presetsRoot (bench).getChildFile (folder).createDirectory();
 
@@ -182,8 +196,7 @@ TEST (PluginEditorPresetBrowser, PicturesOfTheWindowWithTheBrowserOpen)
         MessageLoop::runUntil ([] { return false; }, 150);
 
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
-        ComponentRendering::savePng (image, type == PhosphorThemeType::p3Amber ? "editor-browser-open-amber"
-                                                                               : "editor-browser-open-green");
+        ComponentRendering::savePng (image, picture.name);
 
         // The browser's backdrop over the editor below its header, and the screen beside it.
         const auto& theme = inspector.theme;
