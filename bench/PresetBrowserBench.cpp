@@ -167,7 +167,8 @@ void meterFrameUnderBrowser (benchmark::State& state, bool open, bool shown = tr
 
     // The strip's area in the window: the metering region's middle, under the browser.
     const juce::Rectangle<int> strip (120, 60, 430, 360);
-    juce::Image image (juce::Image::ARGB, strip.getWidth(), strip.getHeight(), true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::ARGB, strip.getWidth(), strip.getHeight(), true,
+                       juce::SoftwareImageType());
 
     for (auto _ : state)
     {
