@@ -638,3 +638,31 @@ TEST_F (PresetOperationsTest, AFavouriteDeletedFromTheFavouritesGoesWithItsStar)
     EXPECT_TRUE (two.existsAsFile());
     expectNoWarnings();
 }
+
+TEST_F (PresetOperationsTest, AFavouriteOutsideTheRootCanBeLoadedButNotChanged)
+{
+    // A favourites file edited by hand may name a preset anywhere.
+    const auto outside = PresetTestFolders::writeBlob (temp.getChildFile ("Elsewhere/Far.T48Preset"),
+                                                       "<T48Oskev><PARAM id=\"" + ParamIDs::gain +
+                                                           "\" value=\"-9\"/></T48Oskev>");
+    const auto bytes = outside.loadFileAsString();
+    ui().model().addFavourite (outside.getFullPathName());
+    selectFavourites();
+    ASSERT_EQ (listedNames().joinIntoString ("|"), "Far");
+
+    ui().model().onFileClicked (outside);
+    EXPECT_FLOAT_EQ (gain(), -9.0f);
+
+    selectRowOf (outside);
+    browser->overwriteSelectedPreset();
+    expectWarning ("Error whilst saving", "Couldn't overwrite the selected preset!");
+    selectRowOf (outside);
+    browser->renameItem ("Moved");
+    selectRowOf (outside);
+    browser->deleteItem();
+
+    EXPECT_TRUE (outside.existsAsFile());
+    EXPECT_EQ (outside.loadFileAsString(), bytes);
+    EXPECT_TRUE (ui().model().isFavourite (outside.getFullPathName()));
+    expectNoWarnings();
+}
