@@ -2,6 +2,7 @@
 
 #include "editor/SymbolGlyphs.h"
 #include "platform/PlatformFolders.h"
+#include "presets/PresetDragDescription.h"
 #include "presets/PresetStore.h"
 #include "presets/PresetTexts.h"
 #include "presets/ZListBox.h"
@@ -187,19 +188,6 @@ ZListBoxModel::RowGeometry ZListBoxModel::rowGeometry (int width, int height)
     return { { pad, pad, size, size }, { nameX, 0, juce::jmax (0, width - nameX - 4), height } };
 }
 
-juce::var ZListBoxModel::makeFilesDragDescription (const juce::StringArray& paths)
-{
-    juce::Array<juce::var> list;
-
-    for (const auto& path : paths)
-        list.add (path);
-
-    auto description = std::make_unique<juce::DynamicObject>();
-    description->setProperty ("kind", "files");
-    description->setProperty ("paths", list);
-    return juce::var (description.release());
-}
-
 //==============================================================================
 int ZListBoxModel::getNumRows()
 {
@@ -309,5 +297,5 @@ juce::var ZListBoxModel::getDragSourceDescription (const juce::SparseSet<int>& r
     if (paths.isEmpty())
         return {};
 
-    return makeFilesDragDescription (paths);
+    return PresetDragDescription::forPresets (paths);
 }

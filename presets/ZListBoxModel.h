@@ -73,9 +73,6 @@ public:
     };
     static RowGeometry rowGeometry (int width, int height);
 
-    /** The "files" drag description: "kind" "files" and the paths. */
-    static juce::var makeFilesDragDescription (const juce::StringArray& paths);
-
     //==============================================================================
     int getNumRows() override;
     void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected) override;
