@@ -265,6 +265,11 @@ bool PresetStore::isRegularFile (const juce::File& file)
            std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
 }
 
+bool PresetStore::isTaken (const juce::File& file)
+{
+    return PlatformShell::exists (file) || file.isSymbolicLink();
+}
+
 bool PresetStore::liesInsidePresetsRoot (const juce::File& file, bool rootAllowed)
 {
     const auto root = findPresetsRoot();

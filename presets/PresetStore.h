@@ -86,6 +86,10 @@ public:
         for ever. Symbolic links count as what they lead to. */
     static bool isRegularFile (const juce::File& file);
 
+    /** Anything at that path, a dangling link included: nothing the browser makes, moves or
+        copies may land there. */
+    static bool isTaken (const juce::File& file);
+
     /** Inside the presets root (or the root itself, when allowed), by a path without "." or
         ".." steps and through no symbolic link below the root: a linked folder could lead
         anywhere. Everything the browser changes on disk passes this first. */

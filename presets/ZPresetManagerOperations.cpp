@@ -14,11 +14,6 @@
 
 namespace
 {
-bool isTaken (const juce::File& file)
-{
-    return PlatformShell::exists (file) || file.isSymbolicLink();
-}
-
 bool hasAnyChild (const juce::File& folder)
 {
     for (const auto& entry : juce::RangedDirectoryIterator (
@@ -285,7 +280,7 @@ void ZPresetManager::savePresetAs (const juce::String& typedName)
     auto file = PresetStore::getPresetFileFor (folder, legalName);
 
     // Save as never replaces anything: X, then X(2), X(3) ...
-    if (isTaken (file))
+    if (PresetStore::isTaken (file))
         file = folder.getNonexistentChildFile (legalName, ProductStrings::presetExtension, true);
 
     if (!PresetStore::writePresetFile (file, stateBlobFor (file)))
@@ -413,7 +408,7 @@ void ZPresetManager::renameItem (const juce::String& typedName)
         if (target.getFullPathName() == folder.getFullPathName())
             return;
 
-        if (isTaken (target))
+        if (PresetStore::isTaken (target))
         {
             WarningBox::show (PresetTexts::renameFolderTitle, PresetTexts::folderAlreadyExists);
             return;
@@ -443,7 +438,7 @@ void ZPresetManager::renameItem (const juce::String& typedName)
     if (newFile.getFullPathName() == oldFile.getFullPathName())
         return;
 
-    if (isTaken (newFile))
+    if (PresetStore::isTaken (newFile))
     {
         WarningBox::show (PresetTexts::renamePresetTitle, PresetTexts::fileAlreadyExists);
         return;
@@ -534,7 +529,7 @@ void ZPresetManager::deleteItem()
         if (!PlatformShell::moveToTrash (folder))
             folder.deleteRecursively (false);
 
-        if (isTaken (folder))
+        if (PresetStore::isTaken (folder))
             return;
 
         const auto parent = folder.getParentDirectory();
@@ -570,7 +565,7 @@ void ZPresetManager::deleteItem()
     if (!PlatformShell::moveToTrash (file))
         file.deleteFile();
 
-    if (isTaken (file))
+    if (PresetStore::isTaken (file))
         return;
 
     listModel.setFolder (listModel.getFolder());
@@ -591,7 +586,7 @@ void ZPresetManager::createNewFolder()
 
     auto candidate = folder.getChildFile (PresetTexts::newFolderName);
 
-    for (int number = 2; isTaken (candidate); ++number)
+    for (int number = 2; PresetStore::isTaken (candidate); ++number)
         candidate = folder.getChildFile (PresetTexts::newFolderName + " (" + juce::String (number) + ")");
 
     if (!candidate.createDirectory().wasOk() || !candidate.isDirectory())

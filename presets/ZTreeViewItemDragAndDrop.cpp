@@ -28,12 +28,6 @@ bool isDroppablePreset (const juce::File& file)
            PresetStore::isPresetFileName (file) && !PresetStore::isDefaultPreset (file);
 }
 
-// Anything at that path, a dangling link included, counts as taken.
-bool isTaken (const juce::File& file)
-{
-    return PlatformShell::exists (file) || file.isSymbolicLink();
-}
-
 // The target of a file or folder dropped into a folder: the child of the same name, never
 // anything outside the folder.
 juce::File targetIn (const juce::File& folder, const juce::File& source)
@@ -187,7 +181,7 @@ void ZTreeViewItem::dropFolder (const juce::File& source)
     const auto title = copying ? PresetTexts::copyFolderTitle : PresetTexts::moveFolderTitle;
     const auto target = targetIn (folder, source);
 
-    if (isTaken (target))
+    if (PresetStore::isTaken (target))
     {
         WarningBox::show (PresetTexts::moveFolderTitle, PresetTexts::folderWithSameNameHere);
         return;
@@ -233,7 +227,7 @@ void ZTreeViewItem::dropPresets (const juce::StringArray& paths)
         const juce::File preset (path);
         const auto target = targetIn (folder, preset);
 
-        if (target == juce::File() || isTaken (target))
+        if (target == juce::File() || PresetStore::isTaken (target))
         {
             failed = true;
             continue;
@@ -273,7 +267,7 @@ void ZTreeViewItem::importFiles (const juce::StringArray& files)
 
         const auto target = targetIn (folder, source);
 
-        if (target == juce::File() || isTaken (target))
+        if (target == juce::File() || PresetStore::isTaken (target))
         {
             failed = true;
             continue;
