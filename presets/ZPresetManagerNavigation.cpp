@@ -34,14 +34,7 @@ void ZPresetManager::navigateTo (const juce::File& target)
     const auto parent = target.getParentDirectory();
 
     if (parent.getFullPathName().isNotEmpty() && parent.exists())
-    {
-        if (auto* item = findItemForPath (tree.getRootItem(), parent))
-        {
-            item->setOpen (true);
-            item->setSelected (true, true);
-            tree.scrollToKeepItemVisible (item);
-        }
-    }
+        revealFolder (parent);
 
     listModel.setFolder (parent);
     presetList.updateContent();
@@ -57,30 +50,13 @@ void ZPresetManager::navigateTo (const juce::File& target)
 
 ZTreeViewItem* ZPresetManager::findItemForPath (ZTreeViewItem* item, const juce::File& folder)
 {
-    if (item == nullptr)
-        return nullptr;
-
-    if (item->folder.getFullPathName() == folder.getFullPathName())
-        return item;
-
-    if (!item->isOpen())
-        item->setOpen (true);
-
-    for (int i = 0; i < item->getNumSubItems(); ++i)
-        if (auto* found = findItemForPath (item->getSubItem (i), folder))
-            return found;
-
-    return nullptr;
+    return item != nullptr ? item->findFolderItem (folder.getFullPathName()) : nullptr;
 }
 
 void ZPresetManager::revealFolder (const juce::File& folder)
 {
     if (auto* item = findItemForPath (tree.getRootItem(), folder))
-    {
-        item->setOpen (true);
-        item->setSelected (true, true);
-        tree.scrollToKeepItemVisible (item);
-    }
+        item->reveal();
 }
 
 void ZPresetManager::selectFolderInTree (const juce::File& folder)

@@ -483,6 +483,30 @@ bool ZTreeViewItem::areAllParentsOpen() const noexcept
     return true;
 }
 
+ZTreeViewItem* ZTreeViewItem::findFolderItem (const juce::String& folderPath)
+{
+    if (folder.getFullPathName() == folderPath)
+        return this;
+
+    if (!isOpen())
+        setOpen (true);
+
+    for (int i = 0; i < getNumSubItems(); ++i)
+        if (auto* found = getSubItem (i)->findFolderItem (folderPath))
+            return found;
+
+    return nullptr;
+}
+
+void ZTreeViewItem::reveal()
+{
+    setOpen (true);
+    setSelected (true, true);
+
+    if (ownerView != nullptr)
+        ownerView->scrollToKeepItemVisible (this);
+}
+
 void ZTreeViewItem::setLinesDrawnForSubItems (bool shouldDrawLines) noexcept
 {
     drawLinesInside = shouldDrawLines;

@@ -110,6 +110,12 @@ public:
     void repaintItem() const;
     bool areAllParentsOpen() const noexcept;
 
+    /** The item of the folder with exactly this full path, searched depth first from this
+        item, opening the closed items it passes; null when there is none. */
+    ZTreeViewItem* findFolderItem (const juce::String& folderPath);
+    /** Opens the item, selects it alone and scrolls its tree to it. */
+    void reveal();
+
     /** "OPEN" holding the sub-items' elements, or "CLOSED", each with "id" = unique name;
         fully open sub-trees are left out while the tree opens items by default. */
     std::unique_ptr<juce::XmlElement> getOpennessState() const;

@@ -67,32 +67,6 @@ bool copyFolder (const juce::File& source, const juce::File& target)
     return true;
 }
 
-// Searches depth first from the item for the folder with exactly this path, opening closed
-// items on the way.
-ZTreeViewItem* findFolderItem (ZTreeViewItem& item, const juce::String& folderPath)
-{
-    if (item.folder.getFullPathName() == folderPath)
-        return &item;
-
-    if (!item.isOpen())
-        item.setOpen (true);
-
-    for (int i = 0; i < item.getNumSubItems(); ++i)
-        if (auto* found = findFolderItem (*item.getSubItem (i), folderPath))
-            return found;
-
-    return nullptr;
-}
-
-void reveal (ZTreeViewItem& item)
-{
-    item.setOpen (true);
-    item.setSelected (true, true);
-
-    if (auto* tree = item.getOwnerView())
-        tree->scrollToKeepItemVisible (&item);
-}
-
 void rereadFolder (ZTreeViewItem& item)
 {
     item.setOpen (true);
@@ -308,8 +282,8 @@ void ZTreeViewItem::refreshAfterDrop (ZTreeView& tree, const juce::String& folde
                 rereadFolder (presetsRoot);
                 safeTree->updateVisibleItems();
 
-                if (auto* found = findFolderItem (presetsRoot, folderPath))
-                    reveal (*found);
+                if (auto* found = presetsRoot.findFolderItem (folderPath))
+                    found->reveal();
             }
 
             if (parent != nullptr)
@@ -344,13 +318,13 @@ void ZTreeViewItem::refreshAndSelect (const juce::String& folderPath)
         auto* start = presetsRoot != nullptr && presetsRoot->folder.getFullPathName() == folderPath
                           ? presetsRoot
                           : this;
-        found = findFolderItem (*start, folderPath);
+        found = start->findFolderItem (folderPath);
     }
 
     if (found == nullptr)
         return;
 
-    reveal (*found);
+    found->reveal();
 
     if (auto* parent = tree->getParentComponent())
         parent->resized();
