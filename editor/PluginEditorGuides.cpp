@@ -2,6 +2,7 @@
 #include "editor/PluginEditor.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformShell.h"
+#include "presets/PresetStore.h"
 #include "shared/Identifiers.h"
 
 #include <algorithm>
@@ -11,16 +12,11 @@ namespace
 // Dark editions first, then print, each in the order EN, DE, JA.
 constexpr std::array<const char*, 6> guideEndings{ "EN_D.pdf", "DE_D.pdf", "JA_D.pdf",
                                                    "EN.pdf",   "DE.pdf",   "JA.pdf" };
-
-juce::File documentsFolder()
-{
-    return PlatformFolders::getDocumentsFolder();
-}
 } // namespace
 
 void PluginEditor::buildUserGuidePaths()
 {
-    const auto base = documentsFolder();
+    const auto base = PlatformFolders::getDocumentsFolder();
     const auto product = ProductStrings::productFolderName;
 
     for (size_t i = 0; i < guideEndings.size(); ++i)
@@ -77,8 +73,7 @@ void PluginEditor::closeUserGuideNotices()
 
 void PluginEditor::openPresetFolder()
 {
-    const auto folder = documentsFolder().getChildFile (ProductStrings::makerFolderName + "/" +
-                                                        ProductStrings::productFolderName + "/Presets");
+    const auto folder = PresetStore::findPresetsRoot();
 
     if (folder.getFullPathName().isNotEmpty() && PlatformShell::exists (folder))
         PlatformShell::openInDefaultApp (folder);
