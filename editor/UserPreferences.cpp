@@ -1,7 +1,6 @@
 #include "editor/UserPreferences.h"
 
-#include "platform/PlatformFolders.h"
-#include "shared/Identifiers.h"
+#include "platform/SettingsFile.h"
 
 namespace
 {
@@ -43,30 +42,16 @@ double forStorage (float value)
 
 juce::PropertiesFile::Options UserPreferences::makeOptions()
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = ProductStrings::productFolderName + "_Preferences";
-    options.filenameSuffix = ".settings";
-    options.folderName = ProductStrings::makerFolderName + "/" + ProductStrings::productFolderName;
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.processLock = nullptr;
-    return options;
+    return SettingsFile::makeOptions ("_Preferences", ".settings", 3000);
 }
 
 juce::File UserPreferences::getDefaultFile()
 {
-    // JUCE's own Linux default would make a visible maker folder in the home folder.
-    const auto options = makeOptions();
-    return PlatformFolders::getSettingsFolder().getChildFile (options.applicationName +
-                                                              options.filenameSuffix);
+    return SettingsFile::fileFor (makeOptions());
 }
 
 UserPreferences::UserPreferences()
-    : file (std::make_unique<juce::PropertiesFile> (getDefaultFile(), makeOptions()))
+    : file (SettingsFile::open (makeOptions()))
 {
 }
 

@@ -1,7 +1,7 @@
 #include "presets/ZListBoxModel.h"
 
 #include "editor/SymbolGlyphs.h"
-#include "platform/PlatformFolders.h"
+#include "platform/SettingsFile.h"
 #include "presets/PresetDragDescription.h"
 #include "presets/PresetStore.h"
 #include "presets/PresetTexts.h"
@@ -153,30 +153,17 @@ bool ZListBoxModel::saveFavourites()
 
 juce::PropertiesFile::Options ZListBoxModel::makeFavouritesOptions()
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = ProductStrings::productFolderName + "_Presets";
-    options.filenameSuffix = "settings";
-    options.folderName = ProductStrings::makerFolderName + "/" + ProductStrings::productFolderName;
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = 200;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.processLock = nullptr;
-    return options;
+    return SettingsFile::makeOptions ("_Presets", "settings", 200);
 }
 
 juce::File ZListBoxModel::getDefaultFavouritesFile()
 {
-    const auto options = makeFavouritesOptions();
-    return PlatformFolders::getSettingsFolder().getChildFile (options.applicationName + "." +
-                                                              options.filenameSuffix);
+    return SettingsFile::fileFor (makeFavouritesOptions());
 }
 
 std::unique_ptr<juce::PropertiesFile> ZListBoxModel::openFavouritesFile()
 {
-    return std::make_unique<juce::PropertiesFile> (getDefaultFavouritesFile(), makeFavouritesOptions());
+    return SettingsFile::open (makeFavouritesOptions());
 }
 
 //==============================================================================
