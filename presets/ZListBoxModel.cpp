@@ -10,14 +10,6 @@
 
 #include <algorithm>
 
-namespace
-{
-bool hasDefaultName (const juce::File& file)
-{
-    return file.getFileNameWithoutExtension().equalsIgnoreCase ("Default");
-}
-} // namespace
-
 const juce::String ZListBoxModel::favouritesKey{ "favoritePresets" };
 
 ZListBoxModel::ZListBoxModel() = default;
@@ -39,13 +31,13 @@ void ZListBoxModel::setFolder (const juce::File& newFolder)
         listing.add (entry.getFile());
 
     for (const auto& file : listing)
-        if (!hasDefaultName (file) && PresetStore::isPresetFileName (file))
+        if (!PresetStore::hasDefaultFileName (file) && PresetStore::isPresetFileName (file))
             files.add (file);
 
     files = sortPresetFiles (files);
 
     for (const auto& file : listing)
-        if (hasDefaultName (file) && PresetStore::isPresetFileName (file))
+        if (PresetStore::hasDefaultFileName (file) && PresetStore::isPresetFileName (file))
             files.insert (0, file);
 }
 
