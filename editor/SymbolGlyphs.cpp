@@ -138,14 +138,6 @@ float SymbolGlyphs::getSymbolAdvance (const juce::Font& font)
     return juce::jmax (font.getStringWidthFloat ("0"), capHeightOf (font) * 1.35f);
 }
 
-juce::Path SymbolGlyphs::getSymbolPath (juce::juce_wchar symbol, const juce::Font& font)
-{
-    if (!isPathSymbol (symbol))
-        return {};
-
-    return symbolPath (symbol, getSymbolAdvance (font), capHeightOf (font));
-}
-
 float SymbolGlyphs::getStringWidth (const juce::String& text, const juce::Font& font)
 {
     float width = 0.0f;

@@ -18,9 +18,6 @@ public:
     static bool isPathSymbol (juce::juce_wchar character);
     static bool containsPathSymbol (const juce::String& text);
 
-    /** The symbol as a fillable outline for the font, its advance starting at x = 0 and its
-        baseline at y = 0; empty for any other character. */
-    static juce::Path getSymbolPath (juce::juce_wchar symbol, const juce::Font& font);
     /** The horizontal space a symbol takes in that font. */
     static float getSymbolAdvance (const juce::Font& font);
 

@@ -96,7 +96,5 @@ private:
     juce::StringArray favourites;
     bool showingFavourites = false;
 
-    void readFavouritesFromFile();
-
     JUCE_DECLARE_NON_COPYABLE (ZListBoxModel)
 };

@@ -26,8 +26,6 @@ public:
     template <typename SampleType>
     void process (juce::AudioBuffer<SampleType>& buffer, int numSamples) noexcept;
 
-    int getDelaySamples() const noexcept { return delaySamples; }
-
 private:
     int delaySamples = 0;
     int position = 0; // the oldest sample of every line, and where the next one goes
