@@ -105,9 +105,9 @@ std::unique_ptr<juce::AudioProcessor> PluginLoader::loadLv2 (const juce::File& b
     if (!lv2Folder.createDirectory() || !bundle.createSymbolicLink (link, true))
         throw HostError ("cannot prepare a private LV2 folder in " + privateLv2Home.getFullPathName());
 
-    // The format also unpacks the LV2 specifications into a folder of the temporary
-    // directory's; made with TMPDIR there too, that folder lies inside the private one, which
-    // an interruption removes with everything in it.
+    // The format also unpacks the LV2 standard's own description bundles into a folder of the
+    // temporary directory's; made with TMPDIR there too, that folder lies inside the private
+    // one, which an interruption removes with everything in it.
     {
         const ScopedEnvironment home ("HOME", privateLv2Home.getFullPathName());
         const ScopedEnvironment temporary ("TMPDIR", privateLv2Home.getFullPathName());
