@@ -12,7 +12,7 @@ constexpr int numBins = (int) ((LoudnessHistogram::highestLoudness - LoudnessHis
 
 void LoudnessHistogram::prepare()
 {
-    bins.assign ((size_t) numBins, Bin{});
+    bins.assign ((size_t) numBins, Sums{});
     total = {};
     lowestUsed = 0;
     highestUsed = -1;
@@ -21,7 +21,7 @@ void LoudnessHistogram::prepare()
 void LoudnessHistogram::clear() noexcept
 {
     if (highestUsed >= lowestUsed)
-        std::fill (bins.begin() + lowestUsed, bins.begin() + highestUsed + 1, Bin{});
+        std::fill (bins.begin() + lowestUsed, bins.begin() + highestUsed + 1, Sums{});
 
     total = {};
     lowestUsed = 0;
@@ -34,14 +34,9 @@ void LoudnessHistogram::add (double loudness, double meanSquare) noexcept
         return;
 
     const int index = std::min (numBins - 1, (int) ((loudness - lowestLoudness) / binWidth));
-    auto& bin = bins[(size_t) index];
-    bin.count += 1;
-    bin.loudness += loudness;
-    bin.meanSquare += meanSquare;
-
-    total.count += 1;
-    total.loudness += loudness;
-    total.meanSquare += meanSquare;
+    const Sums value{ 1, loudness, meanSquare };
+    bins[(size_t) index] += value;
+    total += value;
 
     if (highestUsed < lowestUsed)
         lowestUsed = highestUsed = index;
@@ -59,11 +54,7 @@ LoudnessHistogram::Sums LoudnessHistogram::fromMeanSquare (double leastMeanSquar
         const auto& bin = bins[(size_t) i];
 
         if (bin.count > 0 && bin.meanSquare >= leastMeanSquare * (double) bin.count)
-        {
-            sums.count += bin.count;
-            sums.loudness += bin.loudness;
-            sums.meanSquare += bin.meanSquare;
-        }
+            sums += bin;
     }
 
     return sums;
@@ -93,12 +84,7 @@ LoudnessHistogram::Sums LoudnessHistogram::fromLoudness (double leastLoudness) c
     Sums sums;
 
     for (int i = firstBinFromLoudness (leastLoudness); i <= highestUsed; ++i)
-    {
-        const auto& bin = bins[(size_t) i];
-        sums.count += bin.count;
-        sums.loudness += bin.loudness;
-        sums.meanSquare += bin.meanSquare;
-    }
+        sums += bins[(size_t) i];
 
     return sums;
 }

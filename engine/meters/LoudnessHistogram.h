@@ -23,6 +23,14 @@ public:
         std::int64_t count = 0;
         double loudness = 0.0;
         double meanSquare = 0.0;
+
+        Sums& operator+= (const Sums& other) noexcept
+        {
+            count += other.count;
+            loudness += other.loudness;
+            meanSquare += other.meanSquare;
+            return *this;
+        }
     };
 
     /** Allocates the bins; the only allocation. */
@@ -50,18 +58,11 @@ public:
     double percentile (double p, double leastLoudness) const noexcept;
 
 private:
-    struct Bin
-    {
-        std::int64_t count = 0;
-        double loudness = 0.0;
-        double meanSquare = 0.0;
-    };
-
     /** The value at a rank among the counted bins, from the first counted bin on. */
     double valueAtRank (std::int64_t rank, int firstBin) const noexcept;
     int firstBinFromLoudness (double leastLoudness) const noexcept;
 
-    std::vector<Bin> bins;
+    std::vector<Sums> bins;
     Sums total;
     int lowestUsed = 0; // the bins in use lie in [lowestUsed, highestUsed]
     int highestUsed = -1;
