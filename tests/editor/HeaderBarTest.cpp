@@ -3,7 +3,7 @@
 #include "editor/PhosphorLookAndFeel.h"
 #include "tests/editor/DesktopPointer.h"
 #include "tests/editor/PopupMenuDriver.h"
-#include "tests/editor/StandInOpener.h"
+#include "tests/support/StandInOpener.h"
 #include "tests/support/ComponentRendering.h"
 
 #include <gtest/gtest.h>

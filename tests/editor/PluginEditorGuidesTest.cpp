@@ -2,7 +2,7 @@
 #include "tests/editor/DesktopPointer.h"
 #include "tests/editor/PluginEditorInspector.h"
 #include "tests/editor/PopupMenuDriver.h"
-#include "tests/editor/StandInOpener.h"
+#include "tests/support/StandInOpener.h"
 
 #include <gtest/gtest.h>
 

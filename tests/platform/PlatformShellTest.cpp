@@ -1,54 +1,21 @@
 #include "platform/PlatformShell.h"
+#include "tests/support/StandInOpener.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace
 {
-// A stand-in xdg-open first on PATH that writes its argument count and arguments, one a
-// line, so a test sees exactly what the default application would have been given.
+// What the default application would have been given, through a stand-in xdg-open.
 class PlatformShellTest : public ::testing::Test
 {
 protected:
-    PlatformShellTest()
-        : root (juce::File::createTempFile ("shell-test"))
-        , record (root.getChildFile ("opened.txt"))
-        , previousPath (juce::SystemStats::getEnvironmentVariable ("PATH", {}))
-    {
-        const auto bin = root.getChildFile ("bin");
-        bin.createDirectory();
-        const auto opener = bin.getChildFile ("xdg-open");
-        opener.replaceWithText (
-            "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" +
-                record.getFullPathName() + ".part'\nmv '" + record.getFullPathName() + ".part' '" +
-                record.getFullPathName() + "'\n",
-            false, false, "\n");
-        opener.setExecutePermission (true);
-        setenv ("PATH", (bin.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
-    }
+    PlatformShellTest() { root.createDirectory(); }
+    ~PlatformShellTest() override { root.deleteRecursively(); }
 
-    ~PlatformShellTest() override
-    {
-        setenv ("PATH", previousPath.toRawUTF8(), 1);
-        root.deleteRecursively();
-    }
+    juce::StringArray waitForOpenedArguments() const { return opener.waitForOpening (5000); }
 
-    juce::StringArray waitForOpenedArguments() const
-    {
-        for (int i = 0; i < 500 && !record.existsAsFile(); ++i)
-            juce::Thread::sleep (10);
-
-        juce::StringArray lines;
-        lines.addLines (record.loadFileAsString());
-        lines.removeEmptyStrings (false);
-        record.deleteFile();
-        return lines;
-    }
-
-    juce::File root;
-    juce::File record;
-    juce::String previousPath;
+    StandInOpener opener;
+    juce::File root = juce::File::createTempFile ("shell-test");
 };
 } // namespace
 
@@ -95,7 +62,7 @@ TEST_F (PlatformShellTest, OnlyWebAddressesAreOpenedAsPages)
     for (const auto* address : { "file:///etc/passwd", "javascript:alert(1)", "--help" })
         EXPECT_FALSE (PlatformShell::openInDefaultApp (juce::URL (address))) << address;
 
-    EXPECT_FALSE (record.exists());
+    EXPECT_FALSE (opener.openedAnything());
 }
 
 TEST (PlatformShellFiles, ExistenceFolderAndHiddenTests)
