@@ -4,7 +4,8 @@
 
 namespace
 {
-// The editor's tests open real windows, pop-up menus and dialogs.
+// For the test programs that open real windows, pop-up menus and dialogs, on an X server
+// without a window manager.
 struct WindowTestEnvironment : ::testing::Environment
 {
     void SetUp() override { ignoreX11ErrorsAsHostsDo(); }
