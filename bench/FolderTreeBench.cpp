@@ -5,23 +5,12 @@
 
 #include "presets/SuperRootItem.h"
 #include "presets/ZTreeView.h"
+#include "tests/support/MessageLoop.h"
 
 #include <benchmark/benchmark.h>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-void runPendingMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
-}
-
 // Made once, removed when the program ends.
 struct FolderHierarchy
 {
@@ -98,7 +87,7 @@ void FolderTreeOpen (benchmark::State& state)
     for (auto _ : state)
     {
         Browser browser;
-        runPendingMessages();
+        MessageLoop::runUntilIdle();
         auto image = browser.tree.createComponentSnapshot (browser.tree.getLocalBounds());
         benchmark::DoNotOptimize (image);
         layouts = browser.layouts;
@@ -118,12 +107,12 @@ void FolderTreeOpenLayoutPerFolder (benchmark::State& state)
     for (auto _ : state)
     {
         Browser browser;
-        runPendingMessages();
+        MessageLoop::runUntilIdle();
 
         for (int i = 0; i < browser.tree.getNumRowsInTree(); ++i)
             browser.resized();
 
-        runPendingMessages();
+        MessageLoop::runUntilIdle();
         auto image = browser.tree.createComponentSnapshot (browser.tree.getLocalBounds());
         benchmark::DoNotOptimize (image);
         state.counters["layouts"] = browser.layouts;
@@ -134,7 +123,7 @@ void FolderTreeScroll (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     Browser browser;
-    runPendingMessages();
+    MessageLoop::runUntilIdle();
     auto& viewport = *browser.tree.getViewport();
     const auto page = viewport.getViewHeight();
     int pages = 0;
@@ -151,7 +140,7 @@ void FolderTreeScroll (benchmark::State& state)
         }
 
         viewport.setViewPosition (0, 0);
-        runPendingMessages();
+        MessageLoop::runUntilIdle();
     }
 
     state.counters["pages"] = pages;

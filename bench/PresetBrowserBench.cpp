@@ -9,23 +9,12 @@
 #include "platform/PlatformFolders.h"
 #include "presets/PresetStore.h"
 #include "presets/ZPresetManager.h"
+#include "tests/support/MessageLoop.h"
 
 #include <benchmark/benchmark.h>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-void runPendingMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
-}
-
 // Made once, removed when the program ends.
 struct PresetHierarchy
 {
@@ -74,7 +63,7 @@ struct OpenBrowser
     {
         browser.setSize (468, 323);
         browser.setTheme (&theme);
-        runPendingMessages();
+        MessageLoop::runUntilIdle();
     }
 
     PluginProcessor processor;
@@ -92,7 +81,7 @@ void PresetBrowserBuild (benchmark::State& state)
     {
         ZPresetManager browser (processor);
         browser.setSize (468, 323);
-        runPendingMessages();
+        MessageLoop::runUntilIdle();
         benchmark::ClobberMemory();
     }
 }
@@ -107,7 +96,7 @@ void PresetBrowserOpenAtCurrentPreset (benchmark::State& state)
     for (auto _ : state)
     {
         open.browser.openBrowserAtCurrentPreset();
-        runPendingMessages();
+        MessageLoop::runUntilIdle();
         open.browser.openBrowserAtCurrentPreset();
     }
 }
@@ -134,7 +123,7 @@ void PresetBrowserArrowStep (benchmark::State& state)
             open.browser.loadPresetFile (firstPreset());
 
         open.browser.buttonClicked (next);
-        runPendingMessages();
+        MessageLoop::runUntilIdle();
     }
 }
 
@@ -147,7 +136,7 @@ void meterFrameUnderBrowser (benchmark::State& state, bool open, bool shown = tr
     makeHierarchy();
     PluginProcessor processor;
     PluginEditor editor (processor);
-    runPendingMessages();
+    MessageLoop::runUntilIdle();
 
     juce::Component* browser = nullptr;
 
@@ -163,7 +152,7 @@ void meterFrameUnderBrowser (benchmark::State& state, bool open, bool shown = tr
 
     manager.setVisible (shown);
 
-    runPendingMessages();
+    MessageLoop::runUntilIdle();
 
     // The strip's area in the window: the metering region's middle, under the browser.
     const juce::Rectangle<int> strip (120, 60, 430, 360);
