@@ -3,6 +3,7 @@
 // page at a time with a paint per page. The browser's own layout of every item runs once
 // per opening; "layouts" counts how often the tree asked for it.
 
+#include "bench/BankFolders.h"
 #include "presets/SuperRootItem.h"
 #include "presets/ZTreeView.h"
 #include "tests/support/MessageLoop.h"
@@ -14,16 +15,7 @@ namespace
 // Made once, removed when the program ends.
 struct FolderHierarchy
 {
-    FolderHierarchy()
-    {
-        for (int i = 0; i < 40; ++i)
-        {
-            auto top = root.getChildFile ("Bank " + juce::String (i));
-
-            for (int j = 0; j < 49; ++j)
-                top.getChildFile ("Take " + juce::String (j)).createDirectory();
-        }
-    }
+    FolderHierarchy() { BankFolders::make (root); }
 
     ~FolderHierarchy() { root.deleteRecursively(); }
 

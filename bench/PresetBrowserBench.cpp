@@ -1,12 +1,12 @@
 // The preset browser over a presets root of 2,000 folders (40 banks of 49 takes), the
 // current preset in a folder of 50 presets: building the browser (as an editor opens),
 // opening it at the current preset, and one step of the next-preset arrow (which reads the
-// tree again, lists the folder and loads the preset). Everything lies in a temporary
-// documents folder.
+// tree again, lists the folder and loads the preset). Everything lies in the temporary
+// documents folder the benchmarks run with.
 
+#include "bench/BankFolders.h"
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
-#include "platform/PlatformFolders.h"
 #include "presets/PresetStore.h"
 #include "presets/ZPresetManager.h"
 #include "tests/support/MessageLoop.h"
@@ -15,19 +15,13 @@
 
 namespace
 {
-// Made once, removed when the program ends.
+// Made once in the benchmarks' temporary documents folder, which goes when the program ends.
 struct PresetHierarchy
 {
     PresetHierarchy()
     {
-        base.createDirectory();
         const auto root = PresetStore::findPresetsRoot();
-
-        for (int i = 0; i < 40; ++i)
-            for (int j = 0; j < 49; ++j)
-                root.getChildFile ("Bank " + juce::String (i))
-                    .getChildFile ("Take " + juce::String (j))
-                    .createDirectory();
+        BankFolders::make (root);
 
         PluginProcessor processor;
         juce::MemoryBlock blob;
@@ -37,14 +31,6 @@ struct PresetHierarchy
             root.getChildFile ("Bank 7/Take 3/Preset " + juce::String (k) + ".T48Preset")
                 .replaceWithData (blob.getData(), blob.getSize());
     }
-
-    ~PresetHierarchy() { base.deleteRecursively(); }
-
-    const juce::File base = juce::File::createTempFile ("t48-bench-browser");
-    PlatformFolders::ScopedRoot documents{ PlatformFolders::Root::documents,
-                                           base.getChildFile ("Documents") };
-    PlatformFolders::ScopedRoot applicationData{ PlatformFolders::Root::applicationData,
-                                                 base.getChildFile ("config") };
 };
 
 void makeHierarchy()
