@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/MouseEvents.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Helpers for the meter tests: mouse events at a position and a clock the test moves.
@@ -9,11 +11,7 @@ inline juce::MouseEvent
     mouseAt (juce::Component& component, float x, float y,
              juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
 {
-    const auto now = juce::Time::getCurrentTime();
-    const juce::Point<float> position (x, y);
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
-                             &component, now, position, now, 1, false);
+    return MouseEvents::at (component, { x, y }, mods);
 }
 
 /** The time the meters see, in milliseconds, while a test installs now() as their clock. */

@@ -8,6 +8,7 @@
 #include "tests/presets/ZPresetManagerInspector.h"
 #include "tests/support/ComponentRendering.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/MouseEvents.h"
 #include "tests/support/ScopedWrapperType.h"
 
 #include <gtest/gtest.h>
@@ -34,13 +35,7 @@ juce::File writePreset (const EditorBench& bench, const juce::String& relativePa
 void pressThemeToggle (HeaderBar& header, PhosphorThemeType type)
 {
     const auto x = (float) header.getWidth() - (type == PhosphorThemeType::p1Green ? 130.0f : 70.0f);
-    const juce::Point<float> at (x, (float) header.getHeight() / 2.0f);
-    const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), at,
-                                  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                                  juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &header,
-                                  &header, now, at, now, 1, false);
-    header.mouseDown (press);
+    header.mouseDown (MouseEvents::at (header, { x, (float) header.getHeight() / 2.0f }));
 }
 
 void clickAndSettle (juce::Button& button)

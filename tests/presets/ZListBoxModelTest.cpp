@@ -3,6 +3,7 @@
 #include "presets/ZListBox.h"
 #include "tests/presets/PresetTestFolders.h"
 #include "tests/support/ComponentRendering.h"
+#include "tests/support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -56,23 +57,7 @@ struct PresetList
                 rowComponent = child;
 
         EXPECT_NE (rowComponent, nullptr);
-        const auto position = inRow.toFloat();
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(),
-                 position,
-                 {},
-                 juce::MouseInputSource::defaultPressure,
-                 juce::MouseInputSource::defaultOrientation,
-                 juce::MouseInputSource::defaultRotation,
-                 juce::MouseInputSource::defaultTiltX,
-                 juce::MouseInputSource::defaultTiltY,
-                 rowComponent,
-                 rowComponent,
-                 now,
-                 position,
-                 now,
-                 1,
-                 false };
+        return MouseEvents::at (rowComponent != nullptr ? *rowComponent : list, inRow.toFloat(), {});
     }
 
     std::unique_ptr<juce::PropertiesFile> favouritesFile = ZListBoxModel::openFavouritesFile();

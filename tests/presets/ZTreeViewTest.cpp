@@ -1,6 +1,7 @@
 #include "editor/PhosphorTheme.h"
 #include "tests/presets/PresetFolders.h"
 #include "tests/support/ComponentRendering.h"
+#include "tests/support/MouseEvents.h"
 
 using ZTreeViewTest = PresetFolders;
 
@@ -9,23 +10,7 @@ namespace
 juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position, int clicks = 1,
                           juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
 {
-    const auto p = position.toFloat();
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             p,
-             mods,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             p,
-             now,
-             clicks,
-             false };
+    return MouseEvents::at (component, position.toFloat(), mods, clicks);
 }
 
 juce::Component& contentOf (ZTreeView& tree)
