@@ -152,7 +152,9 @@ void PluginEditor::updateLoudnessPanel (LoudnessPanel& panel)
     panel.setGrMax (-meters.grMaxDb.load (relaxed));
     panel.setNoOver (!meters.overFlag.load (relaxed));
 
-    panel.setMatchDelta (meters.matchDifference());
+    // The meter's difference is input minus output (what Match takes back); the row shows what
+    // the chain added, output minus input, as its description says. NaN stays NaN.
+    panel.setMatchDelta (-meters.matchDifference());
 
     // The engine asks for Match to go off; the host, the button and the mirror follow the
     // parameter.

@@ -236,6 +236,23 @@ TEST (PluginEditorWiring, ResettingIntegratedLoudnessSwitchesMatchOff)
     EXPECT_FALSE (live.bench.processor.meters.matchOffRequest.load()) << "the request is served once";
 }
 
+TEST (PluginEditorWiring, MatchDeltaShowsTheLoudnessTheChainAddedOutputMinusInput)
+{
+    // The row's own description reads "output minus input": a loud programme that the chain
+    // turns down must read negative, by the difference of the two integrated loudnesses.
+    LiveEditor live;
+    auto& inspector = live.open();
+    auto& panel = inspector.loudnessPanel;
+    auto& meters = live.bench.processor.meters;
+
+    live.runner.play (4.0);
+    live.waitForPanelTick();
+
+    const float added = meters.outputIntegrated.load() - meters.inputIntegrated.load();
+    ASSERT_LT (added, -0.5f) << "the chain turns this programme down";
+    EXPECT_NEAR (panel.matchDeltaReadout, added, 0.05f);
+}
+
 TEST (PluginEditorWiring, TheTrimKnobAndTheTrimParameterFollowEachOther)
 {
     EditorBench bench;
