@@ -19,14 +19,14 @@ void fillVerticalLine (juce::Graphics& g, float x, float top, float bottom)
     g.fillRect (juce::Rectangle<float> (x - 0.5f, std::min (top, bottom), 1.0f, std::abs (bottom - top)));
 }
 
-void fillDashedLine (juce::Graphics& g, juce::Line<float> line)
+juce::Path dashedLine (juce::Line<float> line)
 {
     static constexpr float dashes[] = { 3.0f, 5.0f };
     juce::Path path, dashed;
     path.startNewSubPath (line.getStart());
     path.lineTo (line.getEnd());
     juce::PathStrokeType (1.0f).createDashedStroke (dashed, path, dashes, 2);
-    g.fillPath (dashed);
+    return dashed;
 }
 } // namespace
 
@@ -121,6 +121,13 @@ const GRStrip::GRSample& GRStrip::sampleInColumn (int column) const
 
 void GRStrip::timerCallback()
 {
+    std::array<GRSample, historySize> before;
+
+    for (int i = 0; i < historySize; ++i)
+        before[(size_t) i] = sampleInColumn (i);
+
+    const auto hadMarkers = !markers.empty();
+
     sampleHistory[nextSampleIndex] = source ? source() : GRSample{};
     nextSampleIndex = (nextSampleIndex + 1) % historySize;
 
@@ -130,7 +137,69 @@ void GRStrip::timerCallback()
     markers.erase (std::remove_if (markers.begin(), markers.end(),
                                    [] (const Marker& m) { return m.column - m.age < 0; }),
                    markers.end());
-    repaint();
+
+    std::array<GRSample, historySize> after;
+
+    for (int i = 0; i < historySize; ++i)
+        after[(size_t) i] = sampleInColumn (i);
+
+    const auto area = changedArea (before.data(), after.data(), hadMarkers || !markers.empty());
+
+    if (!area.isEmpty())
+        repaint (area);
+}
+
+juce::Rectangle<int> GRStrip::changedArea (const GRSample* before, const GRSample* after, bool withMarkers) const
+{
+    const auto right = plotRight();
+    const auto bottom = plotBottom();
+
+    // A margin of two pixels holds the edges' anti-aliasing.
+    if (withMarkers)
+        return juce::Rectangle<float>::leftTopRightBottom (plotLeft, plotTop, right, bottom)
+            .expanded (2.0f)
+            .getSmallestIntegerContainer();
+
+    const auto drawsSame = [this] (const GRSample& a, const GRSample& b)
+    {
+        const auto ticks = [] (const GRSample& s) { return s.currentDb > s.deepestDb; };
+        return valueY (a.currentDb) == valueY (b.currentDb) && ticks (a) == ticks (b)
+               && (!ticks (a) || valueY (a.deepestDb) == valueY (b.deepestDb));
+    };
+
+    auto first = -1, last = -1;
+
+    for (int i = 0; i < historySize; ++i)
+    {
+        if (drawsSame (before[i], after[i]))
+            continue;
+
+        if (first < 0)
+            first = i;
+
+        last = i;
+    }
+
+    if (first < 0)
+        return {};
+
+    // A moved point changes the trace's edges to its neighbours too.
+    first = std::max (0, first - 1);
+    last = std::min (lastColumn, last + 1);
+    auto lowest = plotTop;
+
+    for (int i = first; i <= last; ++i)
+        for (const auto* s : { &before[i], &after[i] })
+            lowest = std::max ({ lowest, valueY (s->currentDb), valueY (s->deepestDb) });
+
+    return juce::Rectangle<float>::leftTopRightBottom (columnX (first), plotTop, columnX (last), lowest)
+        .expanded (2.0f)
+        .getSmallestIntegerContainer();
+}
+
+void GRStrip::resized()
+{
+    nowLine = dashedLine ({ plotRight(), plotTop, plotRight(), plotBottom() });
 }
 
 void GRStrip::themeChanged()
@@ -211,9 +280,21 @@ void GRStrip::mouseExit (const juce::MouseEvent&)
 
 void GRStrip::paint (juce::Graphics& g)
 {
+    staticLayer.draw (g, *this, CachedLayer::keyOf (*theme, (juce::uint32) rangeIndex, (juce::uint32) hoveredButton),
+                      [this] (juce::Graphics& layer) { paintStaticLayer (layer); });
+
+    paintHistory (g, plotRight());
+
+    g.setColour (theme->colourAt (0.3f));
+    g.fillPath (nowLine);
+
+    paintMarkers (g, plotBottom());
+}
+
+void GRStrip::paintStaticLayer (juce::Graphics& g)
+{
     const auto w = (float) getWidth();
     const auto right = plotRight();
-    const auto bottom = plotBottom();
 
     g.fillAll (theme->getBackgroundColour());
 
@@ -239,12 +320,6 @@ void GRStrip::paint (juce::Graphics& g)
                 juce::Justification::centred);
 
     paintGrid (g, right);
-    paintHistory (g, right);
-
-    g.setColour (theme->colourAt (0.3f));
-    fillDashedLine (g, { right, plotTop, right, bottom });
-
-    paintMarkers (g, bottom);
 }
 
 void GRStrip::paintButton (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text, int id,
@@ -278,7 +353,7 @@ void GRStrip::paintGrid (juce::Graphics& g, float right)
         const auto y = valueY ((float) db);
 
         g.setColour (theme->colourAt (db == 0 ? 0.3f : 0.18f));
-        fillDashedLine (g, { plotLeft, y, right, y });
+        g.fillPath (dashedLine ({ plotLeft, y, right, y }));
 
         g.setColour (theme->colourAt (0.4f));
         g.setFont (theme->fontOfSize (9.0f));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/CachedLayer.h"
 #include "editor/PhosphorTheme.h"
 #include "shared/GainReductionSample.h"
 
@@ -13,8 +14,10 @@
     history pins a labelled marker of the deepest reduction at that moment, which scrolls
     with the history.
 
-    Every 33 ms the timer pulls one sample from the data source and repaints. Message thread
-    only.
+    Every 33 ms the timer pulls one sample from the data source and repaints the part of the
+    plot whose picture the new sample moved: nothing while the history reads the same, as in
+    silence. The background, captions, buttons and grid are kept as a cached layer. Message
+    thread only.
 */
 class GRStrip : public juce::Component, public juce::Timer, public PhosphorTheme::Listener
 {
@@ -84,8 +87,13 @@ public:
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
+    void resized() override;
     void themeChanged() override;
     void timerCallback() override;
+
+    /** The area of the plot whose picture differs between two histories, column by column
+        (both oldest first), or empty when they draw the same; markers take the whole plot. */
+    juce::Rectangle<int> changedArea (const GRSample* before, const GRSample* after, bool withMarkers) const;
 
     std::function<void (const juce::String&)> onHoverText;
     /** The range (-4, -6, -8 or -12) after a button click. */
@@ -101,12 +109,17 @@ public:
     int hoveredButton = 0;
 
 private:
+    void paintStaticLayer (juce::Graphics& g);
     void paintGrid (juce::Graphics& g, float right);
     void paintHistory (juce::Graphics& g, float right);
     void paintMarkers (juce::Graphics& g, float bottom);
     void paintButton (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text, int id,
                       bool enabled);
     void stepRange (int step);
+
+    CachedLayer staticLayer;
+    /** The dashed "now" line at the plot's right edge, made when the size changes. */
+    juce::Path nowLine;
 
     JUCE_DECLARE_NON_COPYABLE (GRStrip)
 };

@@ -111,7 +111,64 @@ void InputMeter::timerCallback()
     if (source)
         source (*this);
 
-    repaint();
+    const auto now = clock();
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto look = lookOf (channel, now);
+        repaintChanges (channel, shownLooks[channel], look);
+        shownLooks[channel] = look;
+    }
+}
+
+bool InputMeter::ChannelLook::operator== (const ChannelLook& other) const
+{
+    return fillTop == other.fillTop && holdTop == other.holdTop && readout == other.readout
+           && highlighted == other.highlighted;
+}
+
+InputMeter::ChannelLook InputMeter::lookOf (int channel, double now) const
+{
+    const auto levelDb = channel == 0 ? levelDbLeft : levelDbRight;
+    const auto peakDb = channel == 0 ? peakHoldDbLeft : peakHoldDbRight;
+    const auto barHeight = (float) (getHeight() - 30);
+    const auto bottom = (float) barTop + barHeight;
+
+    ChannelLook look;
+    look.fillTop = bottom - barHeight * barFraction (levelDb);
+    look.holdTop = peakDb > -60.0f ? bottom - barHeight * barFraction (peakDb) - 1.0f : -1.0f;
+    look.readout = peakReadoutText (peakDb);
+    look.highlighted = resetFlashUntil[channel] > now;
+    return look;
+}
+
+juce::Rectangle<int> InputMeter::readoutArea (int channel) const
+{
+    const auto x = channel == 0 ? leftColumnX : rightColumnX;
+    return { x + 6 - 28, 0, 56, 16 };
+}
+
+void InputMeter::repaintChanges (int channel, const ChannelLook& shown, const ChannelLook& now)
+{
+    const auto x = (float) (channel == 0 ? leftColumnX : rightColumnX) + 1.0f;
+
+    // A pixel of margin above and below holds the edges' anti-aliasing.
+    const auto repaintStretch = [this, x] (float top, float bottom)
+    {
+        repaint (juce::Rectangle<float>::leftTopRightBottom (x, top - 1.0f, x + 10.0f, bottom + 1.0f)
+                     .getSmallestIntegerContainer());
+    };
+
+    if (shown.fillTop != now.fillTop)
+        repaintStretch (std::min (shown.fillTop, now.fillTop), std::max (shown.fillTop, now.fillTop));
+
+    if (shown.holdTop != now.holdTop)
+        for (const auto top : { shown.holdTop, now.holdTop })
+            if (top >= 0.0f)
+                repaintStretch (top, top + 2.0f);
+
+    if (shown.readout != now.readout || shown.highlighted != now.highlighted)
+        repaint (readoutArea (channel));
 }
 
 void InputMeter::themeChanged()
@@ -120,6 +177,15 @@ void InputMeter::themeChanged()
 }
 
 void InputMeter::paint (juce::Graphics& g)
+{
+    staticLayer.draw (g, *this, CachedLayer::keyOf (*theme), [this] (juce::Graphics& layer) { paintStaticLayer (layer); });
+
+    const auto now = clock();
+    paintChannel (g, 0, lookOf (0, now));
+    paintChannel (g, 1, lookOf (1, now));
+}
+
+void InputMeter::paintStaticLayer (juce::Graphics& g)
 {
     const auto h = getHeight();
     g.fillAll (theme->getBackgroundColour());
@@ -134,38 +200,35 @@ void InputMeter::paint (juce::Graphics& g)
                     juce::Justification::centred);
     }
 
-    const auto now = clock();
-    paintChannel (g, 0, levelDbLeft, peakHoldDbLeft, now);
-    paintChannel (g, 1, levelDbRight, peakHoldDbRight, now);
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto x = channel == 0 ? leftColumnX : rightColumnX;
+
+        g.setColour (theme->colourAt (0.18f));
+        g.drawRect (juce::Rectangle<float> ((float) x, (float) barTop, (float) columnWidth, (float) (h - 30)), 1.0f);
+
+        g.setColour (theme->colourAt (0.3f));
+        g.setFont (theme->fontOfSize (10.0f));
+        g.drawText (channel == 0 ? EditorTexts::InputMeter::leftLabel : EditorTexts::InputMeter::rightLabel,
+                    juce::Rectangle<int> (x, h - 14 + 1, 12, 14), juce::Justification::centred);
+    }
 }
 
-void InputMeter::paintChannel (juce::Graphics& g, int channel, float levelDb, float peakDb, double now)
+void InputMeter::paintChannel (juce::Graphics& g, int channel, const ChannelLook& look)
 {
-    const auto h = getHeight();
-    const auto x = channel == 0 ? leftColumnX : rightColumnX;
-    const auto barHeight = (float) (h - 30);
-    const auto top = (float) barTop;
+    const auto x = (float) (channel == 0 ? leftColumnX : rightColumnX);
+    const auto bottom = (float) (barTop + getHeight() - 30);
 
-    g.setColour (theme->colourAt (0.18f));
-    g.drawRect (juce::Rectangle<float> ((float) x, top, (float) columnWidth, barHeight), 1.0f);
-
-    const auto fill = barHeight * barFraction (levelDb);
     g.setColour (theme->colourAt (0.55f));
-    g.fillRect (juce::Rectangle<float> ((float) x + 1.0f, top + barHeight - fill, 10.0f, fill));
+    g.fillRect (juce::Rectangle<float> (x + 1.0f, look.fillTop, 10.0f, bottom - look.fillTop));
 
-    if (peakDb > -60.0f)
+    if (look.holdTop >= 0.0f)
     {
-        const auto peak = barHeight * barFraction (peakDb);
         g.setColour (theme->colourAt (0.85f));
-        g.fillRect (juce::Rectangle<float> ((float) x + 1.0f, top + barHeight - peak - 1.0f, 10.0f, 2.0f));
+        g.fillRect (juce::Rectangle<float> (x + 1.0f, look.holdTop, 10.0f, 2.0f));
     }
 
-    g.setColour (theme->colourAt (resetFlashUntil[channel] > now ? 0.95f : 0.85f));
+    g.setColour (theme->colourAt (look.highlighted ? 0.95f : 0.85f));
     g.setFont (theme->fontOfSize (10.0f));
-    g.drawText (peakReadoutText (peakDb), juce::Rectangle<int> (x + 6 - 28, 0, 56, 16),
-                juce::Justification::centred);
-
-    g.setColour (theme->colourAt (0.3f));
-    g.drawText (channel == 0 ? EditorTexts::InputMeter::leftLabel : EditorTexts::InputMeter::rightLabel,
-                juce::Rectangle<int> (x, h - 14 + 1, 12, 14), juce::Justification::centred);
+    g.drawText (look.readout, readoutArea (channel), juce::Justification::centred);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/CachedLayer.h"
 #include "editor/PhosphorTheme.h"
 
 #include <functional>
@@ -9,7 +10,9 @@
     that channel's peak hold to be reset.
 
     Nothing is pushed to the meter: every 33 ms its timer runs the data source, which fills
-    the four level fields, then repaints the meter. Message thread only.
+    the four level fields, then repaints what moved: a bar's changed stretch, its hold line,
+    a readout whose text or colour changed; nothing when the values stand still. The
+    background, caption, frames and labels are kept as a cached layer. Message thread only.
 */
 class InputMeter : public juce::Component, public juce::Timer, public PhosphorTheme::Listener
 {
@@ -34,6 +37,21 @@ public:
     void paint (juce::Graphics& g) override;
     void themeChanged() override;
     void timerCallback() override;
+
+    /** What a channel shows, in the meter's pixels: where its fill starts, its hold line (or
+        none), its readout and whether the readout is highlighted. */
+    struct ChannelLook
+    {
+        float fillTop = 0.0f;
+        /** Negative when there is no hold line. */
+        float holdTop = -1.0f;
+        juce::String readout;
+        bool highlighted = false;
+
+        bool operator== (const ChannelLook& other) const;
+    };
+
+    ChannelLook lookOf (int channel, double now) const;
 
     /** false = left, true = right. */
     std::function<void (bool)> onResetInputPeak;
@@ -60,7 +78,15 @@ public:
     static constexpr double resetFlashMs = 100.0;
 
 private:
-    void paintChannel (juce::Graphics& g, int channel, float levelDb, float peakDb, double now);
+    void paintStaticLayer (juce::Graphics& g);
+    void paintChannel (juce::Graphics& g, int channel, const ChannelLook& look);
+    juce::Rectangle<int> readoutArea (int channel) const;
+    /** Repaints whatever differs between what a channel showed and what it shows now. */
+    void repaintChanges (int channel, const ChannelLook& shown, const ChannelLook& now);
+
+    CachedLayer staticLayer;
+    /** What each channel showed after the last repaint it was asked for. */
+    ChannelLook shownLooks[2];
 
     JUCE_DECLARE_NON_COPYABLE (InputMeter)
 };

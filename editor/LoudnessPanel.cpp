@@ -12,6 +12,8 @@ constexpr float baseTops[] = { 0, 22, 46, 68, 90, 116, 138, 160, 184, 206, 228, 
 LoudnessPanel::LoudnessPanel (PhosphorTheme* themeToUse)
     : theme (themeToUse)
 {
+    // It paints its own background in its cached layer: the region behind need not paint there.
+    setOpaque (true);
     buildTrimControl();
     theme->addListener (this);
     startTimer (timerIntervalMs);
@@ -276,7 +278,23 @@ void LoudnessPanel::timerCallback()
     if (source)
         source (*this);
 
-    repaint();
+    repaintChangedRows();
+}
+
+void LoudnessPanel::repaintChangedRows()
+{
+    const auto now = clock();
+
+    for (int row = 0; row < numRows; ++row)
+    {
+        auto look = lookOfRow (row, now);
+
+        if (look == shownRows[row])
+            continue;
+
+        repaint (rowArea (row));
+        shownRows[row] = std::move (look);
+    }
 }
 
 //==================================================================================================

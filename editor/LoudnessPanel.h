@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/CachedLayer.h"
 #include "editor/EditableValueLabel.h"
 #include "editor/FineTuneSlider.h"
 #include "editor/PhosphorTheme.h"
@@ -16,7 +17,9 @@
     layout.
 
     The panel measures nothing. Every 50 ms its timer runs the data source, which copies the
-    figures into the readout members and tells it the layout, then the panel repaints.
+    figures into the readout members and tells it the layout, then the panel repaints the
+    rows whose look changed (text, colour, bar, pulse, blink), and nothing else. Labels,
+    rules, icons, frames and scales are kept as a cached layer.
     Clicks on resettable rows ask for a reset through onResetReadout; the reference switch
     asks through onMeterReferenceChanged. Message thread only.
 */
@@ -61,6 +64,7 @@ public:
     };
 
     static constexpr int rowHeight = 22;
+    static constexpr int numRows = 18;
     static constexpr int timerIntervalMs = 50;
     static constexpr double flashMs = 100.0;
     static constexpr double resetFlashMs = 150.0;
@@ -101,6 +105,24 @@ public:
         and for a Match difference that is not available. */
     juce::String valueTextForRow (int row) const;
     static bool isClickableRow (int row);
+
+    /** What a row shows beyond its cached label: its value text, the level of its colour and
+        what else moves in it (a bar's length, the correlation's pulse and position, the over
+        dot, the reset button's state). */
+    struct RowLook
+    {
+        juce::String text;
+        float level = 0.0f;
+        float detail = 0.0f;
+        float position = 0.0f;
+
+        bool operator== (const RowLook& other) const;
+        bool operator!= (const RowLook& other) const { return !(*this == other); }
+    };
+
+    RowLook lookOfRow (int row, double now) const;
+    /** The area a row draws in, or empty when it is absent. */
+    juce::Rectangle<int> rowArea (int row) const;
     /** Empty unless the REF row is shown; its left half means LIVE, its right half 5.1. */
     juce::Rectangle<float> referenceSwitchBounds() const;
 
@@ -172,17 +194,25 @@ private:
     void handleRowClick (int row, juce::Point<int> position);
 
     // Drawing.
-    void drawRow (juce::Graphics& g, int row, double now, float valueLevel = 0.7f, float valueSize = 14.0f,
-                  double flashUntil = 0.0, float labelX = -1.0f);
+    void paintStaticLayer (juce::Graphics& g);
+    void drawLabel (juce::Graphics& g, int row, float labelX = 4.0f);
+    void drawValue (juce::Graphics& g, int row, const RowLook& look, float valueSize = 14.0f, float labelX = 4.0f);
     void drawRule (juce::Graphics& g, float y);
     void drawDashedRule (juce::Graphics& g, float y);
-    void drawGainReductionBar (juce::Graphics& g, int row, float valueDb);
-    void drawCorrelationRow (juce::Graphics& g, double now);
-    void drawTruePeakRow (juce::Graphics& g, double now);
+    void drawGainReductionFrame (juce::Graphics& g, int row);
+    void drawGainReductionFill (juce::Graphics& g, int row, const RowLook& look);
+    void drawCorrelationScale (juce::Graphics& g);
+    void drawCorrelation (juce::Graphics& g, const RowLook& look);
+    float overDotX() const;
+    void drawOverDot (juce::Graphics& g, const RowLook& look);
     void drawReferenceRow (juce::Graphics& g);
-    void drawMatchRow (juce::Graphics& g);
-    void drawResetButton (juce::Graphics& g, double now);
+    void drawResetButton (juce::Graphics& g, const RowLook& look);
     juce::Rectangle<float> labelArea (int row, float x = 4.0f) const;
+    /** Repaints the rows whose look differs from what they showed after the last tick. */
+    void repaintChangedRows();
+
+    CachedLayer staticLayer;
+    RowLook shownRows[numRows];
 
     JUCE_DECLARE_NON_COPYABLE (LoudnessPanel)
 };

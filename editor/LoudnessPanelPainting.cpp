@@ -1,6 +1,8 @@
 // The drawing of LoudnessPanel: every row, the correlation meter, the gain-reduction bars,
-// the over dot, the reference switch and the reset button, from the panel's members. The
-// panel draws no background: the metering region behind it has filled it.
+// the over dot, the reference switch and the reset button, from the panel's members. What
+// depends only on the size, the theme and the layout (the background, labels, rules, icons,
+// bar frames, the correlation scale and the reference switch) is the cached layer; the
+// values and what moves with them are drawn over it from each row's look.
 
 #include "editor/CaptionIcons.h"
 #include "editor/EditorTexts.h"
@@ -59,24 +61,107 @@ juce::String LoudnessPanel::valueTextForRow (int row) const
     }
 }
 
+bool LoudnessPanel::RowLook::operator== (const RowLook& other) const
+{
+    return text == other.text && level == other.level && detail == other.detail && position == other.position;
+}
+
+LoudnessPanel::RowLook LoudnessPanel::lookOfRow (int row, double now) const
+{
+    const auto flashed = [now] (double until, float level) { return until > now ? 0.85f : level; };
+    RowLook look;
+    look.text = valueTextForRow (row);
+    look.level = 0.7f;
+
+    switch (row)
+    {
+        case lfePeakRow:
+            look.level = lfePeakReadout >= -3.0f ? 0.95f : 0.7f;
+            break;
+        case correlationRow:
+        {
+            // Low correlation pulses once a second, negative twice a second and brighter.
+            const auto seconds = now / 1000.0;
+            look.detail = 1.0f;
+
+            if (correlationState == 1)
+            {
+                look.detail = 0.8f + 0.2f * (float) std::sin (juce::MathConstants<double>::twoPi * seconds);
+            }
+            else if (correlationState == 2)
+            {
+                look.level = 0.85f;
+                look.detail = 0.7f + 0.3f * (float) std::sin (2.0 * juce::MathConstants<double>::twoPi * seconds);
+            }
+
+            look.position = juce::jlimit (-1.0f, 1.0f, correlationReadout);
+            break;
+        }
+        case grSlowRow:
+        case grFastRow:
+            // Full at 6 dB of reduction or more.
+            look.detail = juce::jlimit (0.0f, 6.0f, -(row == grSlowRow ? grSlowReadout : grFastReadout)) / 6.0f * 60.0f;
+            break;
+        case grMaxRow:
+            look.level = flashed (grMaxFlashUntil, 0.7f);
+            break;
+        case trimPeakRow:
+        {
+            const auto fileAboveZero = std::isfinite (trimPeakReadout) && trimPeakReadout > 0.0f;
+            look.level = flashed (trimPeakFlashUntil, fileAboveZero ? 0.95f : 0.7f);
+            break;
+        }
+        case tpMaxRow:
+            look.level = flashed (tpMaxFlashUntil, 0.7f);
+            // Steady while there was no over; otherwise 1.5 blinks a second, lit for the first half.
+            look.detail = !noOver && std::fmod (now / 1000.0 * 1.5, 1.0) < 0.5 ? 0.85f : 0.3f;
+            break;
+        case integratedRow:
+            look.level = 0.85f;
+            break;
+        case lraRow:
+            look.level = flashed (lraFlashUntil, 0.7f);
+            break;
+        case resetRow:
+            look.detail = resetPressed ? 1.0f : (resetFlashUntil > now ? 2.0f : (resetHovered ? 3.0f : 0.0f));
+            break;
+        case referenceRow:
+            look.detail = reference51 ? 1.0f : 0.0f;
+            break;
+        default:
+            break;
+    }
+
+    return look;
+}
+
+juce::Rectangle<int> LoudnessPanel::rowArea (int row) const
+{
+    const auto top = rowTop (row);
+
+    if (top < 0.0f)
+        return {};
+
+    return juce::Rectangle<float> (0.0f, top, (float) getWidth(), (float) rowHeight).getSmallestIntegerContainer();
+}
+
 juce::Rectangle<float> LoudnessPanel::labelArea (int row, float x) const
 {
     return { x, rowTop (row), (float) getWidth() - x - 4.0f, (float) rowHeight };
 }
 
-void LoudnessPanel::drawRow (juce::Graphics& g, int row, double now, float valueLevel, float valueSize,
-                             double flashUntil, float labelX)
+void LoudnessPanel::drawLabel (juce::Graphics& g, int row, float labelX)
 {
-    const auto x = labelX >= 0.0f ? labelX : 4.0f;
-    const auto area = labelArea (row, x).toNearestInt();
-
     g.setColour (theme->colourAt (0.3f));
     g.setFont (theme->fontOfSize (11.0f));
-    g.drawText (labelOf (row), area, juce::Justification::centredLeft);
+    g.drawText (labelOf (row), labelArea (row, labelX).toNearestInt(), juce::Justification::centredLeft);
+}
 
-    g.setColour (theme->colourAt (flashUntil > now ? 0.85f : valueLevel));
+void LoudnessPanel::drawValue (juce::Graphics& g, int row, const RowLook& look, float valueSize, float labelX)
+{
+    g.setColour (theme->colourAt (look.level));
     g.setFont (theme->fontOfSize (valueSize));
-    g.drawText (valueTextForRow (row), area, juce::Justification::centredRight);
+    g.drawText (look.text, labelArea (row, labelX).toNearestInt(), juce::Justification::centredRight);
 }
 
 void LoudnessPanel::drawRule (juce::Graphics& g, float y)
@@ -97,43 +182,22 @@ void LoudnessPanel::drawDashedRule (juce::Graphics& g, float y)
     g.fillPath (dashed);
 }
 
-void LoudnessPanel::drawGainReductionBar (juce::Graphics& g, int row, float valueDb)
+void LoudnessPanel::drawGainReductionFrame (juce::Graphics& g, int row)
 {
-    const auto t = rowTop (row);
-    const auto x = (float) getWidth() - 122.0f;
-
     g.setColour (theme->colourAt (0.3f));
-    g.drawRect (juce::Rectangle<float> (x, t + 7.0f, 60.0f, 8.0f), 1.0f);
-
-    // Full at 6 dB of reduction or more.
-    const auto length = juce::jlimit (0.0f, 6.0f, -valueDb) / 6.0f * 60.0f;
-    g.setColour (theme->colourAt (0.7f));
-    g.fillRect (juce::Rectangle<float> (x, t + 7.0f, length, 8.0f));
+    g.drawRect (juce::Rectangle<float> ((float) getWidth() - 122.0f, rowTop (row) + 7.0f, 60.0f, 8.0f), 1.0f);
 }
 
-void LoudnessPanel::drawCorrelationRow (juce::Graphics& g, double now)
+void LoudnessPanel::drawGainReductionFill (juce::Graphics& g, int row, const RowLook& look)
+{
+    g.setColour (theme->colourAt (0.7f));
+    g.fillRect (juce::Rectangle<float> ((float) getWidth() - 122.0f, rowTop (row) + 7.0f, look.detail, 8.0f));
+}
+
+void LoudnessPanel::drawCorrelationScale (juce::Graphics& g)
 {
     const auto w = (float) getWidth();
-    const auto area = juce::Rectangle<float> (4.0f, 22.0f, w - 8.0f, 22.0f);
-
-    g.setColour (theme->colourAt (0.3f));
-    g.setFont (theme->fontOfSize (11.0f));
-    g.drawText (labelOf (correlationRow), area, juce::Justification::centredLeft);
-
-    // Low correlation pulses once a second, negative twice a second and brighter.
-    const auto seconds = now / 1000.0;
-    auto colour = theme->colourAt (0.7f);
-    auto pulse = 1.0f;
-
-    if (correlationState == 1)
-    {
-        pulse = 0.8f + 0.2f * (float) std::sin (juce::MathConstants<double>::twoPi * seconds);
-    }
-    else if (correlationState == 2)
-    {
-        colour = theme->colourAt (0.85f);
-        pulse = 0.7f + 0.3f * (float) std::sin (2.0 * juce::MathConstants<double>::twoPi * seconds);
-    }
+    drawLabel (g, correlationRow);
 
     const auto xc = (w - 8.0f) * 0.5f + 4.0f;
     g.setColour (theme->colourAt (0.3f).withMultipliedAlpha (0.5f));
@@ -142,8 +206,16 @@ void LoudnessPanel::drawCorrelationRow (juce::Graphics& g, double now)
     g.fillRect (juce::Rectangle<float> (xc - 35.5f, 31.0f, 1.0f, 4.0f));
     g.fillRect (juce::Rectangle<float> (xc - 0.5f, 30.0f, 1.0f, 6.0f));
     g.fillRect (juce::Rectangle<float> (xc + 34.5f, 31.0f, 1.0f, 4.0f));
+}
 
-    const auto xv = xc + 35.0f * juce::jlimit (-1.0f, 1.0f, correlationReadout);
+void LoudnessPanel::drawCorrelation (juce::Graphics& g, const RowLook& look)
+{
+    const auto w = (float) getWidth();
+    const auto area = juce::Rectangle<float> (4.0f, 22.0f, w - 8.0f, 22.0f);
+    const auto colour = theme->colourAt (look.level);
+    const auto pulse = look.detail;
+    const auto xc = (w - 8.0f) * 0.5f + 4.0f;
+    const auto xv = xc + 35.0f * look.position;
 
     if (std::abs (xv - xc) > 0.5f)
     {
@@ -156,40 +228,27 @@ void LoudnessPanel::drawCorrelationRow (juce::Graphics& g, double now)
 
     g.setColour (colour.withMultipliedAlpha (pulse));
     g.setFont (theme->fontOfSize (14.0f));
-    g.drawText (valueTextForRow (correlationRow), area, juce::Justification::centredRight);
+    g.drawText (look.text, area, juce::Justification::centredRight);
 }
 
-void LoudnessPanel::drawTruePeakRow (juce::Graphics& g, double now)
+float LoudnessPanel::overDotX() const
 {
-    const auto area = labelArea (tpMaxRow).toNearestInt();
-    const auto labelFont = theme->fontOfSize (11.0f);
-    const auto& label = labelOf (tpMaxRow);
-
-    g.setColour (theme->colourAt (0.3f));
-    g.setFont (labelFont);
-    g.drawText (label, area, juce::Justification::centredLeft);
-
     juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (labelFont, label, 0.0f, 0.0f);
-    const auto labelWidth = glyphs.getBoundingBox (0, -1, true).getWidth();
+    glyphs.addLineOfText (theme->fontOfSize (11.0f), labelOf (tpMaxRow), 0.0f, 0.0f);
+    return glyphs.getBoundingBox (0, -1, true).getWidth() + 22.0f;
+}
 
-    // Steady while there was no over; otherwise 1.5 blinks a second, lit for the first half.
-    const auto lit = !noOver && std::fmod (now / 1000.0 * 1.5, 1.0) < 0.5;
-    g.setColour (theme->colourAt (lit ? 0.85f : 0.3f));
-    g.fillEllipse (labelWidth + 22.0f, rowTop (tpMaxRow) + 7.0f, 8.0f, 8.0f);
-
-    g.setColour (theme->colourAt (tpMaxFlashUntil > now ? 0.85f : 0.7f));
-    g.setFont (theme->fontOfSize (14.0f));
-    g.drawText (valueTextForRow (tpMaxRow), area, juce::Justification::centredRight);
+void LoudnessPanel::drawOverDot (juce::Graphics& g, const RowLook& look)
+{
+    g.setColour (theme->colourAt (look.detail));
+    g.fillEllipse (overDotX(), rowTop (tpMaxRow) + 7.0f, 8.0f, 8.0f);
 }
 
 void LoudnessPanel::drawReferenceRow (juce::Graphics& g)
 {
     const auto r = referenceSwitchBounds();
 
-    g.setColour (theme->colourAt (0.3f));
-    g.setFont (theme->fontOfSize (11.0f));
-    g.drawText (labelOf (referenceRow), labelArea (referenceRow), juce::Justification::centredLeft);
+    drawLabel (g, referenceRow);
 
     const auto middle = r.getX() + r.getWidth() / 2.0f;
     const juce::Rectangle<float> left (r.getX(), r.getY(), std::max (0.0f, r.getWidth() / 2.0f),
@@ -225,27 +284,16 @@ void LoudnessPanel::drawReferenceRow (juce::Graphics& g)
     drawSegment (right, EditorTexts::LoudnessPanel::reference51, reference51);
 }
 
-void LoudnessPanel::drawMatchRow (juce::Graphics& g)
-{
-    const auto area = labelArea (matchRow).toNearestInt().toFloat();
-
-    g.setColour (theme->colourAt (0.3f));
-    g.setFont (theme->fontOfSize (11.0f));
-    SymbolGlyphs::drawText (g, labelOf (matchRow), area, juce::Justification::centredLeft);
-
-    g.setColour (theme->colourAt (0.7f));
-    g.setFont (theme->fontOfSize (14.0f));
-    g.drawText (valueTextForRow (matchRow), area, juce::Justification::centredRight);
-}
-
-void LoudnessPanel::drawResetButton (juce::Graphics& g, double now)
+void LoudnessPanel::drawResetButton (juce::Graphics& g, const RowLook& look)
 {
     const auto w = (float) getWidth();
     const auto t = rowTop (resetRow);
     const juce::Rectangle<float> pill (w - 60.0f, t + 3.3f, 56.0f, 15.4f);
-    const auto flashing = resetFlashUntil > now;
+    const auto pressed = look.detail == 1.0f;
+    const auto flashing = look.detail == 2.0f;
+    const auto hovered = look.detail == 3.0f;
 
-    if (resetPressed)
+    if (pressed)
     {
         g.setColour (theme->colourAt (0.7f));
         g.fillRoundedRectangle (pill, 7.7f);
@@ -253,7 +301,7 @@ void LoudnessPanel::drawResetButton (juce::Graphics& g, double now)
     }
     else
     {
-        g.setColour (theme->colourAt (flashing ? 0.85f : (resetHovered ? 0.7f : 0.3f)));
+        g.setColour (theme->colourAt (flashing ? 0.85f : (hovered ? 0.7f : 0.3f)));
         g.drawRoundedRectangle (pill, 7.7f, 1.0f);
         g.setColour (theme->colourAt (flashing ? 0.85f : 0.3f));
     }
@@ -264,65 +312,122 @@ void LoudnessPanel::drawResetButton (juce::Graphics& g, double now)
                 juce::Justification::centred);
 }
 
-void LoudnessPanel::paint (juce::Graphics& g)
+void LoudnessPanel::paintStaticLayer (juce::Graphics& g)
 {
-    const auto now = clock();
     const auto w = (float) getWidth();
 
-    drawRow (g, peakOutRow, now);
+    // The metering region's background, which the panel stands on.
+    g.fillAll (theme->getBackgroundColour());
+
+    drawLabel (g, peakOutRow);
 
     if (hasLfe)
     {
         g.setColour (theme->colourAt (0.3f).withMultipliedAlpha (0.08f));
         g.fillRect (juce::Rectangle<float> (4.0f, 22.0f, w - 8.0f, 22.0f));
-        drawRow (g, lfePeakRow, now, lfePeakReadout >= -3.0f ? 0.95f : 0.7f);
+        drawLabel (g, lfePeakRow);
     }
 
     if (isStereo)
-        drawCorrelationRow (g, now);
+        drawCorrelationScale (g);
 
     drawRule (g, rowTop (grSlowRow) - 1.0f);
 
     paintComposureIcon (g, { 4.0f, rowTop (grSlowRow) + 5.5f, 16.0f, 11.0f }, *theme);
-    drawRow (g, grSlowRow, now, 0.7f, 14.0f, 0.0, 27.0f);
-    drawGainReductionBar (g, grSlowRow, grSlowReadout);
+    drawLabel (g, grSlowRow, 27.0f);
+    drawGainReductionFrame (g, grSlowRow);
     paintGripIcon (g, { 4.0f, rowTop (grFastRow) + 5.5f, 16.0f, 11.0f }, *theme);
-    drawRow (g, grFastRow, now, 0.7f, 14.0f, 0.0, 27.0f);
-    drawGainReductionBar (g, grFastRow, grFastReadout);
-    drawRow (g, grMaxRow, now, 0.7f, 14.0f, grMaxFlashUntil, 27.0f);
+    drawLabel (g, grFastRow, 27.0f);
+    drawGainReductionFrame (g, grFastRow);
+    drawLabel (g, grMaxRow, 27.0f);
 
     drawDashedRule (g, rowTop (trimRow) - 2.0f);
-
-    g.setColour (theme->colourAt (0.3f));
-    g.setFont (theme->fontOfSize (11.0f));
-    g.drawText (labelOf (trimRow), labelArea (trimRow, 52.0f).toNearestInt(),
-                juce::Justification::centredLeft);
-
-    const auto trimPeakArea = labelArea (trimPeakRow, 52.0f).toNearestInt();
-    g.drawText (labelOf (trimPeakRow), trimPeakArea, juce::Justification::centredLeft);
-    const auto fileAboveZero = std::isfinite (trimPeakReadout) && trimPeakReadout > 0.0f;
-    g.setColour (theme->colourAt (trimPeakFlashUntil > now ? 0.85f : (fileAboveZero ? 0.95f : 0.7f)));
-    g.setFont (theme->fontOfSize (14.0f));
-    g.drawText (valueTextForRow (trimPeakRow), trimPeakArea, juce::Justification::centredRight);
-
-    drawTruePeakRow (g, now);
+    drawLabel (g, trimRow, 52.0f);
+    drawLabel (g, trimPeakRow, 52.0f);
+    drawLabel (g, tpMaxRow);
 
     drawRule (g, rowTop (integratedRow) - 1.0f);
-    drawRow (g, integratedRow, now, 0.85f, 18.0f, integratedFlashUntil);
+    drawLabel (g, integratedRow);
 
     if (reference51)
-        drawRow (g, tpOutRow, now);
+        drawLabel (g, tpOutRow);
 
     if (showReferenceRow && rowTop (referenceRow) >= 0.0f)
         drawReferenceRow (g);
 
-    drawMatchRow (g);
+    g.setColour (theme->colourAt (0.3f));
+    g.setFont (theme->fontOfSize (11.0f));
+    SymbolGlyphs::drawText (g, labelOf (matchRow), labelArea (matchRow).toNearestInt().toFloat(),
+                            juce::Justification::centredLeft);
 
-    drawRow (g, shortTermRow, now);
-    drawRow (g, momentaryRow, now);
-    drawRow (g, lraRow, now, 0.7f, 14.0f, lraFlashUntil);
-    drawRow (g, plrRow, now);
+    for (const auto row : { shortTermRow, momentaryRow, lraRow, plrRow })
+        drawLabel (g, row);
 
     drawDashedRule (g, rowTop (resetRow) - 2.0f);
-    drawResetButton (g, now);
+}
+
+void LoudnessPanel::paint (juce::Graphics& g)
+{
+    const auto layout = (isStereo ? 1u : 0u) | (hasLfe ? 2u : 0u) | (showReferenceRow ? 4u : 0u)
+                        | (reference51 ? 8u : 0u);
+    staticLayer.draw (g, *this, CachedLayer::keyOf (*theme, layout),
+                      [this] (juce::Graphics& layer) { paintStaticLayer (layer); });
+
+    const auto now = clock();
+
+    // Only the rows the repaint reaches are drawn: a tick repaints a few of them.
+    const auto drawn = [this, &g] (int row) { return g.clipRegionIntersects (rowArea (row)); };
+
+    if (drawn (peakOutRow))
+        drawValue (g, peakOutRow, lookOfRow (peakOutRow, now));
+
+    if (hasLfe && drawn (lfePeakRow))
+        drawValue (g, lfePeakRow, lookOfRow (lfePeakRow, now));
+
+    if (isStereo && drawn (correlationRow))
+        drawCorrelation (g, lookOfRow (correlationRow, now));
+
+    for (const auto row : { grSlowRow, grFastRow })
+    {
+        if (!drawn (row))
+            continue;
+
+        const auto look = lookOfRow (row, now);
+        drawValue (g, row, look, 14.0f, 27.0f);
+        drawGainReductionFill (g, row, look);
+    }
+
+    if (drawn (grMaxRow))
+        drawValue (g, grMaxRow, lookOfRow (grMaxRow, now), 14.0f, 27.0f);
+
+    if (drawn (trimPeakRow))
+        drawValue (g, trimPeakRow, lookOfRow (trimPeakRow, now), 14.0f, 52.0f);
+
+    if (drawn (tpMaxRow))
+    {
+        const auto look = lookOfRow (tpMaxRow, now);
+        drawOverDot (g, look);
+        drawValue (g, tpMaxRow, look);
+    }
+
+    if (drawn (integratedRow))
+        drawValue (g, integratedRow, lookOfRow (integratedRow, now), 18.0f);
+
+    if (reference51 && drawn (tpOutRow))
+        drawValue (g, tpOutRow, lookOfRow (tpOutRow, now));
+
+    if (drawn (matchRow))
+    {
+        const auto look = lookOfRow (matchRow, now);
+        g.setColour (theme->colourAt (look.level));
+        g.setFont (theme->fontOfSize (14.0f));
+        g.drawText (look.text, labelArea (matchRow).toNearestInt().toFloat(), juce::Justification::centredRight);
+    }
+
+    for (const auto row : { shortTermRow, momentaryRow, lraRow, plrRow })
+        if (drawn (row))
+            drawValue (g, row, lookOfRow (row, now));
+
+    if (drawn (resetRow))
+        drawResetButton (g, lookOfRow (resetRow, now));
 }
