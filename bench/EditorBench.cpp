@@ -1,10 +1,12 @@
 // What an open editor costs the message thread: one full paint of the whole window, and one
 // second of meter ticks with moving values (the input meter and the gain-reduction strip 30
-// times, the loudness panel 20 times, each pulling its data source and repainting its own
-// bounds, painted as the window's peer paints a dirty area: cleared, then the editor clipped
-// to it). All into software images, as the host's window is drawn on Linux.
+// times, the loudness panel 20 times, each pulling its data source and asking to repaint what
+// changed), with the areas they asked for painted as the window's peer paints them: cleared,
+// then the editor clipped to them, once per display frame. All into software images, as the
+// host's window is drawn on Linux.
 
 #include "tests/editor/PluginEditorInspector.h"
+#include "tests/support/RepaintRecorder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,10 +21,21 @@ struct OpenEditor
         inspector = std::make_unique<PluginEditorInspector> (*editor);
         image = juce::Image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true,
                              juce::SoftwareImageType());
+        editor->setVisible (true);
+        editor->setCachedComponentImage (recorder);
 
         for (int i = 0; i < GRStrip::historySize; ++i)
-            tick (inspector->grStrip);
+        {
+            moveValues();
+            inspector->grStrip.timerCallback();
+        }
+
+        juce::Graphics g (image);
+        editor->paintEntireComponent (g, true);
+        recorder->clear();
     }
+
+    ~OpenEditor() { editor->setCachedComponentImage (nullptr); }
 
     // What the audio thread would have published since the last tick.
     void moveValues()
@@ -49,16 +62,13 @@ struct OpenEditor
         m.grMaxDb = 6.0f;
     }
 
-    // A timer tick of one meter and the paint of the area it marked dirty.
-    template <typename Meter>
-    void tick (Meter& meter)
+    // A display frame: the peer paints what the ticks since the last frame asked for.
+    void paintFrame()
     {
-        meter.timerCallback();
-        const auto area = editor->getLocalArea (&meter, meter.getLocalBounds());
-        image.clear (area);
-        juce::Graphics g (image);
-        g.reduceClipRegion (area);
-        editor->paintEntireComponent (g, true);
+        for (const auto& area : recorder->areas)
+            pixelsPainted += area.getWidth() * area.getHeight();
+
+        recorder->paintAreas (image, *editor);
     }
 
     juce::TemporaryFile folders;
@@ -67,8 +77,10 @@ struct OpenEditor
     PluginProcessor processor;
     std::unique_ptr<PluginEditor> editor;
     std::unique_ptr<PluginEditorInspector> inspector;
+    RepaintRecorder* recorder = new RepaintRecorder(); // owned by the editor
     juce::Image image;
     int step = 0;
+    juce::int64 pixelsPainted = 0;
 };
 
 void editorFullPaint (benchmark::State& state)
@@ -89,20 +101,27 @@ void editorMeterSecond (benchmark::State& state)
 
     for (auto _ : state)
     {
-        // 33 ms ticks for the input meter and the strip, 50 ms for the panel, over 1 s.
+        // 33 ms ticks for the input meter and the strip, 50 ms for the panel, over 1 s, and
+        // a display frame every 16 ms.
         for (int ms = 0; ms < 1000; ms += 1)
         {
             if (ms % 33 == 0)
             {
                 open.moveValues();
-                open.tick (i.inputMeter);
-                open.tick (i.grStrip);
+                i.inputMeter.timerCallback();
+                i.grStrip.timerCallback();
             }
 
             if (ms % 50 == 0)
-                open.tick (i.loudnessPanel);
+                i.loudnessPanel.timerCallback();
+
+            if (ms % 16 == 0)
+                open.paintFrame();
         }
     }
+
+    // How much of the window a second of ticks repaints, in pixels.
+    state.counters["pixels"] = benchmark::Counter ((double) open.pixelsPainted / (double) state.iterations());
 }
 } // namespace
 

@@ -32,7 +32,8 @@ juce::Point<float> CachedLayer::subPixelOffsetOf (const juce::Component& owner, 
 }
 
 void CachedLayer::draw (juce::Graphics& g, const juce::Component& owner, const Key& key,
-                        const std::function<void (juce::Graphics&)>& paintLayer)
+                        const std::function<void (juce::Graphics&)>& paintLayer,
+                        const juce::RectangleList<int>* onlyWithin)
 {
     const auto bounds = owner.getLocalBounds();
 
@@ -64,8 +65,33 @@ void CachedLayer::draw (juce::Graphics& g, const juce::Component& owner, const K
         ++repaints;
     }
 
+    // Only the pieces that the repaint reaches are copied, each as a piece of the image of
+    // its own: under a clip of many small areas the renderer then clips small copies rather
+    // than one the size of the owner.
+    const auto clip = g.getClipBounds();
     g.setOpacity (1.0f);
-    // Back from the image's pixels to the owner's coordinates: on the device this is a
-    // whole-pixel translation, which the renderer copies without resampling.
-    g.drawImageTransformed (image, juce::AffineTransform::translation (-offset).scaled (1.0f / scale));
+
+    const auto copy = [&] (juce::Rectangle<int> area)
+    {
+        const auto pixels = (area.getIntersection (clip).toFloat() * scale)
+                                .translated (offset.x, offset.y)
+                                .getSmallestIntegerContainer()
+                                .getIntersection (image.getBounds());
+
+        if (pixels.isEmpty())
+            return;
+
+        // Back from the image's pixels to the owner's coordinates: on the device this is a
+        // whole-pixel translation, which the renderer copies without resampling.
+        g.drawImageTransformed (image.getClippedImage (pixels),
+                                juce::AffineTransform::translation ((float) pixels.getX() - offset.x,
+                                                                    (float) pixels.getY() - offset.y)
+                                    .scaled (1.0f / scale));
+    };
+
+    if (onlyWithin == nullptr)
+        copy (bounds);
+    else
+        for (const auto& area : *onlyWithin)
+            copy (area);
 }

@@ -26,9 +26,12 @@ public:
 
     /** Copies the layer over the owner's local bounds, painting it anew through paintLayer
         (in the owner's coordinates) first when the key, the owner's size or the pixel grid
-        differs from the last time. */
+        differs from the last time. A copy costs as much as blending every pixel it covers:
+        a layer that is mostly plain background names the areas that hold its content, and
+        only those are copied, over a background the owner has filled itself. */
     void draw (juce::Graphics& g, const juce::Component& owner, const Key& key,
-               const std::function<void (juce::Graphics&)>& paintLayer);
+               const std::function<void (juce::Graphics&)>& paintLayer,
+               const juce::RectangleList<int>* onlyWithin = nullptr);
 
     /** How many times the layer has been painted anew. */
     int getRepaintCount() const { return repaints; }

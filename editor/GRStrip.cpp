@@ -143,58 +143,84 @@ void GRStrip::timerCallback()
     for (int i = 0; i < historySize; ++i)
         after[(size_t) i] = sampleInColumn (i);
 
-    const auto area = changedArea (before.data(), after.data(), hadMarkers || !markers.empty());
-
-    if (!area.isEmpty())
-        repaint (area);
+    forEachChangedArea (before.data(), after.data(), hadMarkers || !markers.empty(),
+                        [this] (juce::Rectangle<int> area) { repaint (area); });
 }
 
-juce::Rectangle<int> GRStrip::changedArea (const GRSample* before, const GRSample* after, bool withMarkers) const
+void GRStrip::forEachChangedArea (const GRSample* before, const GRSample* after, bool withMarkers,
+                                  const std::function<void (juce::Rectangle<int>)>& repaintArea) const
 {
     const auto right = plotRight();
     const auto bottom = plotBottom();
-
     // A margin of two pixels holds the edges' anti-aliasing.
+    const auto repaintFloat = [&repaintArea] (juce::Rectangle<float> area)
+    { repaintArea (area.expanded (2.0f).getSmallestIntegerContainer()); };
+
     if (withMarkers)
-        return juce::Rectangle<float>::leftTopRightBottom (plotLeft, plotTop, right, bottom)
-            .expanded (2.0f)
-            .getSmallestIntegerContainer();
-
-    const auto drawsSame = [this] (const GRSample& a, const GRSample& b)
     {
-        const auto ticks = [] (const GRSample& s) { return s.currentDb > s.deepestDb; };
-        return valueY (a.currentDb) == valueY (b.currentDb) && ticks (a) == ticks (b)
-               && (!ticks (a) || valueY (a.deepestDb) == valueY (b.deepestDb));
-    };
+        repaintFloat (juce::Rectangle<float>::leftTopRightBottom (plotLeft, plotTop, right, bottom));
+        return;
+    }
 
-    auto first = -1, last = -1;
+    const auto hasTick = [] (const GRSample& s) { return s.currentDb > s.deepestDb; };
+    // The trace runs from the 0 dB line at the plot's left through every column's point
+    // back to the 0 dB line at its right.
+    const auto pointY = [this] (const GRSample* history, int column)
+    { return column < 0 || column > lastColumn ? plotTop : valueY (history[column].currentDb); };
+    const auto pointX = [this, right] (int column)
+    { return column < 0 ? plotLeft : (column > lastColumn ? right : columnX (column)); };
+
+    // Changed columns are gathered into runs of a few, each repainted as one rectangle: a
+    // clip of a few rectangles paints faster than one of many small ones.
+    juce::Rectangle<float> run;
 
     for (int i = 0; i < historySize; ++i)
     {
-        if (drawsSame (before[i], after[i]))
-            continue;
+        const auto& was = before[i];
+        const auto& is = after[i];
+        const auto pointMoved = pointY (before, i) != pointY (after, i);
+        const auto tickMoved = hasTick (was) != hasTick (is)
+                               || (hasTick (is) && valueY (was.deepestDb) != valueY (is.deepestDb))
+                               || (hasTick (is) && pointMoved);
 
-        if (first < 0)
-            first = i;
+        if (pointMoved)
+        {
+            // The two edges that meet at the point.
+            auto top = plotTop, low = plotTop;
 
-        last = i;
+            for (const auto* history : { before, after })
+                for (int k = i - 1; k <= i + 1; ++k)
+                {
+                    top = std::min (top, pointY (history, k));
+                    low = std::max (low, pointY (history, k));
+                }
+
+            const auto edges = juce::Rectangle<float>::leftTopRightBottom (pointX (i - 1), top, pointX (i + 1), low);
+            run = run.isEmpty() ? edges : run.getUnion (edges);
+        }
+
+        if (tickMoved)
+        {
+            auto top = bottom, low = plotTop;
+
+            for (const auto* s : { &was, &is })
+                if (hasTick (*s))
+                {
+                    top = std::min (top, valueY (s->currentDb));
+                    low = std::max (low, valueY (s->deepestDb));
+                }
+
+            const auto x = columnX (i);
+            const auto tick = juce::Rectangle<float>::leftTopRightBottom (x - 0.5f, top, x + 0.5f, low);
+            run = run.isEmpty() ? tick : run.getUnion (tick);
+        }
+
+        if ((i % columnsPerRun == columnsPerRun - 1 || i == lastColumn) && !run.isEmpty())
+        {
+            repaintFloat (run);
+            run = {};
+        }
     }
-
-    if (first < 0)
-        return {};
-
-    // A moved point changes the trace's edges to its neighbours too.
-    first = std::max (0, first - 1);
-    last = std::min (lastColumn, last + 1);
-    auto lowest = plotTop;
-
-    for (int i = first; i <= last; ++i)
-        for (const auto* s : { &before[i], &after[i] })
-            lowest = std::max ({ lowest, valueY (s->currentDb), valueY (s->deepestDb) });
-
-    return juce::Rectangle<float>::leftTopRightBottom (columnX (first), plotTop, columnX (last), lowest)
-        .expanded (2.0f)
-        .getSmallestIntegerContainer();
 }
 
 void GRStrip::resized()
@@ -280,8 +306,10 @@ void GRStrip::mouseExit (const juce::MouseEvent&)
 
 void GRStrip::paint (juce::Graphics& g)
 {
+    g.fillAll (theme->getBackgroundColour());
+    const auto content = staticContentAreas();
     staticLayer.draw (g, *this, CachedLayer::keyOf (*theme, (juce::uint32) rangeIndex, (juce::uint32) hoveredButton),
-                      [this] (juce::Graphics& layer) { paintStaticLayer (layer); });
+                      [this] (juce::Graphics& layer) { paintStaticLayer (layer); }, &content);
 
     paintHistory (g, plotRight());
 
@@ -289,6 +317,24 @@ void GRStrip::paint (juce::Graphics& g)
     g.fillPath (nowLine);
 
     paintMarkers (g, plotBottom());
+}
+
+juce::RectangleList<int> GRStrip::staticContentAreas() const
+{
+    juce::RectangleList<int> areas;
+    areas.add ({ 0, 0, getWidth(), (int) plotTop });
+    areas.add ({ 0, 0, (int) plotLeft, getHeight() });
+
+    const auto n = std::abs (getRangeDb());
+    const auto step = std::max (1, (n + 3) / 4);
+
+    // A dashed line one pixel thick covers the rows around its y; a pixel more each side.
+    for (int k = 0; k <= n / step; ++k)
+        areas.add (juce::Rectangle<float>::leftTopRightBottom (plotLeft, valueY ((float) (-k * step)) - 2.0f,
+                                                               plotRight() + 1.0f, valueY ((float) (-k * step)) + 2.0f)
+                       .getSmallestIntegerContainer());
+
+    return areas;
 }
 
 void GRStrip::paintStaticLayer (juce::Graphics& g)

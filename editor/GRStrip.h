@@ -39,6 +39,8 @@ public:
     static constexpr int historySize = 180;
     static constexpr int maxMarkers = 16;
     static constexpr int timerIntervalMs = 33;
+    /** Changed history columns are repainted in runs of this many. */
+    static constexpr int columnsPerRun = 6;
     static constexpr std::array<int, 4> rangesDb{ -4, -6, -8, -12 };
 
     explicit GRStrip (PhosphorTheme* theme);
@@ -91,9 +93,12 @@ public:
     void themeChanged() override;
     void timerCallback() override;
 
-    /** The area of the plot whose picture differs between two histories, column by column
-        (both oldest first), or empty when they draw the same; markers take the whole plot. */
-    juce::Rectangle<int> changedArea (const GRSample* before, const GRSample* after, bool withMarkers) const;
+    /** Calls repaintArea with the areas of the plot whose picture differs between two
+        histories, column by column (both oldest first): where the trace's edge or a tick
+        moved, in a few rectangles along the plot; nothing when both draw the same. Inside the
+        trace and below it the picture stays as it was. Markers take the whole plot. */
+    void forEachChangedArea (const GRSample* before, const GRSample* after, bool withMarkers,
+                             const std::function<void (juce::Rectangle<int>)>& repaintArea) const;
 
     std::function<void (const juce::String&)> onHoverText;
     /** The range (-4, -6, -8 or -12) after a button click. */
@@ -110,6 +115,9 @@ public:
 
 private:
     void paintStaticLayer (juce::Graphics& g);
+    /** Where the static layer holds more than background: the captions and buttons above
+        the plot, the grid labels left of it and the rows of each grid line. */
+    juce::RectangleList<int> staticContentAreas() const;
     void paintGrid (juce::Graphics& g, float right);
     void paintHistory (juce::Graphics& g, float right);
     void paintMarkers (juce::Graphics& g, float bottom);

@@ -123,7 +123,7 @@ void InputMeter::timerCallback()
 
 bool InputMeter::ChannelLook::operator== (const ChannelLook& other) const
 {
-    return fillTop == other.fillTop && holdTop == other.holdTop && readout == other.readout
+    return fillTop == other.fillTop && holdTop == other.holdTop && readoutDb == other.readoutDb
            && highlighted == other.highlighted;
 }
 
@@ -137,7 +137,7 @@ InputMeter::ChannelLook InputMeter::lookOf (int channel, double now) const
     ChannelLook look;
     look.fillTop = bottom - barHeight * barFraction (levelDb);
     look.holdTop = peakDb > -60.0f ? bottom - barHeight * barFraction (peakDb) - 1.0f : -1.0f;
-    look.readout = peakReadoutText (peakDb);
+    look.readoutDb = peakDb;
     look.highlighted = resetFlashUntil[channel] > now;
     return look;
 }
@@ -167,7 +167,7 @@ void InputMeter::repaintChanges (int channel, const ChannelLook& shown, const Ch
             if (top >= 0.0f)
                 repaintStretch (top, top + 2.0f);
 
-    if (shown.readout != now.readout || shown.highlighted != now.highlighted)
+    if (shown.readoutDb != now.readoutDb || shown.highlighted != now.highlighted)
         repaint (readoutArea (channel));
 }
 
@@ -230,5 +230,5 @@ void InputMeter::paintChannel (juce::Graphics& g, int channel, const ChannelLook
 
     g.setColour (theme->colourAt (look.highlighted ? 0.95f : 0.85f));
     g.setFont (theme->fontOfSize (10.0f));
-    g.drawText (look.readout, readoutArea (channel), juce::Justification::centred);
+    g.drawText (peakReadoutText (look.readoutDb), readoutArea (channel), juce::Justification::centred);
 }

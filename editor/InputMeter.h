@@ -39,13 +39,14 @@ public:
     void timerCallback() override;
 
     /** What a channel shows, in the meter's pixels: where its fill starts, its hold line (or
-        none), its readout and whether the readout is highlighted. */
+        none), the peak hold its readout reads and whether the readout is highlighted. Plain
+        numbers, so that a tick compares looks without allocating. */
     struct ChannelLook
     {
         float fillTop = 0.0f;
         /** Negative when there is no hold line. */
         float holdTop = -1.0f;
-        juce::String readout;
+        float readoutDb = 0.0f;
         bool highlighted = false;
 
         bool operator== (const ChannelLook& other) const;

@@ -106,12 +106,13 @@ public:
     juce::String valueTextForRow (int row) const;
     static bool isClickableRow (int row);
 
-    /** What a row shows beyond its cached label: its value text, the level of its colour and
-        what else moves in it (a bar's length, the correlation's pulse and position, the over
-        dot, the reset button's state). */
+    /** What a row shows beyond its cached label: the value it reads, the level of its colour
+        and what else moves in it (a bar's length, the correlation's pulse and position, the
+        over dot, the reset button's state). Plain numbers, so that a tick compares looks
+        without allocating; the value text is made from the value when the row is drawn. */
     struct RowLook
     {
-        juce::String text;
+        float value = 0.0f;
         float level = 0.0f;
         float detail = 0.0f;
         float position = 0.0f;
@@ -121,6 +122,8 @@ public:
     };
 
     RowLook lookOfRow (int row, double now) const;
+    /** The readout a row shows, 0 for rows without one. */
+    float valueOfRow (int row) const;
     /** The area a row draws in, or empty when it is absent. */
     juce::Rectangle<int> rowArea (int row) const;
     /** Empty unless the REF row is shown; its left half means LIVE, its right half 5.1. */

@@ -63,14 +63,39 @@ juce::String LoudnessPanel::valueTextForRow (int row) const
 
 bool LoudnessPanel::RowLook::operator== (const RowLook& other) const
 {
-    return text == other.text && level == other.level && detail == other.detail && position == other.position;
+    // A value that is not available reads the same as another that is not.
+    const auto sameValue = value == other.value || (std::isnan (value) && std::isnan (other.value));
+    return sameValue && level == other.level && detail == other.detail && position == other.position;
+}
+
+float LoudnessPanel::valueOfRow (int row) const
+{
+    switch (row)
+    {
+        case peakOutRow: return peakOutReadout;
+        case correlationRow: return correlationReadout;
+        case grSlowRow: return grSlowReadout;
+        case grFastRow: return grFastReadout;
+        case grMaxRow: return grMaxReadout;
+        case trimPeakRow: return trimPeakReadout;
+        case tpMaxRow: return tpMaxReadout;
+        case integratedRow: return integratedReadout;
+        case matchRow: return matchDeltaReadout;
+        case shortTermRow: return shortTermReadout;
+        case momentaryRow: return momentaryReadout;
+        case lraRow: return lraReadout;
+        case plrRow: return plrReadout;
+        case lfePeakRow: return lfePeakReadout;
+        case tpOutRow: return tpOutReadout;
+        default: return 0.0f;
+    }
 }
 
 LoudnessPanel::RowLook LoudnessPanel::lookOfRow (int row, double now) const
 {
     const auto flashed = [now] (double until, float level) { return until > now ? 0.85f : level; };
     RowLook look;
-    look.text = valueTextForRow (row);
+    look.value = valueOfRow (row);
     look.level = 0.7f;
 
     switch (row)
@@ -161,7 +186,7 @@ void LoudnessPanel::drawValue (juce::Graphics& g, int row, const RowLook& look, 
 {
     g.setColour (theme->colourAt (look.level));
     g.setFont (theme->fontOfSize (valueSize));
-    g.drawText (look.text, labelArea (row, labelX).toNearestInt(), juce::Justification::centredRight);
+    g.drawText (valueTextForRow (row), labelArea (row, labelX).toNearestInt(), juce::Justification::centredRight);
 }
 
 void LoudnessPanel::drawRule (juce::Graphics& g, float y)
@@ -228,7 +253,7 @@ void LoudnessPanel::drawCorrelation (juce::Graphics& g, const RowLook& look)
 
     g.setColour (colour.withMultipliedAlpha (pulse));
     g.setFont (theme->fontOfSize (14.0f));
-    g.drawText (look.text, area, juce::Justification::centredRight);
+    g.drawText (valueTextForRow (correlationRow), area, juce::Justification::centredRight);
 }
 
 float LoudnessPanel::overDotX() const
@@ -421,7 +446,8 @@ void LoudnessPanel::paint (juce::Graphics& g)
         const auto look = lookOfRow (matchRow, now);
         g.setColour (theme->colourAt (look.level));
         g.setFont (theme->fontOfSize (14.0f));
-        g.drawText (look.text, labelArea (matchRow).toNearestInt().toFloat(), juce::Justification::centredRight);
+        g.drawText (valueTextForRow (matchRow), labelArea (matchRow).toNearestInt().toFloat(),
+                    juce::Justification::centredRight);
     }
 
     for (const auto row : { shortTermRow, momentaryRow, lraRow, plrRow })

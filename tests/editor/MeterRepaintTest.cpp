@@ -5,38 +5,13 @@
 #include "tests/editor/MeterTestSupport.h"
 #include "tests/editor/PluginEditorInspector.h"
 #include "tests/support/ComponentRendering.h"
+#include "tests/support/RepaintRecorder.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 using MeterTestSupport::FakeClock;
-
-/** Stands where a window's peer would: collects what the editor's children ask to repaint. */
-struct RepaintRecorder : juce::CachedComponentImage
-{
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        everything = true;
-        return false;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.add (area);
-        return false;
-    }
-    void releaseResources() override {}
-
-    void clear()
-    {
-        areas.clear();
-        everything = false;
-    }
-
-    juce::RectangleList<int> areas;
-    bool everything = false;
-};
 
 /** An open editor whose meters tick by hand, with what they ask to repaint recorded. */
 struct TickingEditor
@@ -122,21 +97,6 @@ juce::Image wholePicture (juce::Component& editor)
     juce::Graphics g (image);
     editor.paintEntireComponent (g, true);
     return image;
-}
-
-// What a window's peer does with the dirty areas: clears them and paints the editor clipped
-// to them.
-void repaintAreas (juce::Image& image, juce::Component& editor, const juce::RectangleList<int>& areas)
-{
-    if (areas.isEmpty())
-        return;
-
-    for (const auto& area : areas)
-        image.clear (area);
-
-    juce::Graphics g (image);
-    g.reduceClipRegion (areas);
-    editor.paintEntireComponent (g, true);
 }
 
 int pixelsDiffering (const juce::Image& a, const juce::Image& b)
@@ -276,7 +236,7 @@ TEST (MeterRepaints, RepaintingOnlyTheDirtyAreasKeepsThePictureRight)
                 panel.timerCallback();
 
             ASSERT_FALSE (open.recorder->everything) << c.name << " step " << step;
-            repaintAreas (picture, *open.editor, open.recorder->areas);
+            open.recorder->paintAreas (picture, *open.editor);
 
             if (panelTicks)
                 ASSERT_EQ (pixelsDiffering (picture, wholePicture (*open.editor)), 0) << c.name << " step " << step;
