@@ -172,7 +172,7 @@ void GRStrip::forEachChangedArea (const GRSample* before, const GRSample* after,
 
     // Changed columns are gathered into runs of a few, each repainted as one rectangle: a
     // clip of a few rectangles paints faster than one of many small ones.
-    juce::Rectangle<float> run;
+    juce::Rectangle<float> run, pending;
 
     for (int i = 0; i < historySize; ++i)
     {
@@ -217,10 +217,25 @@ void GRStrip::forEachChangedArea (const GRSample* before, const GRSample* after,
 
         if ((i % columnsPerRun == columnsPerRun - 1 || i == lastColumn) && !run.isEmpty())
         {
-            repaintFloat (run);
+            // Neighbouring runs of about the same height become one rectangle.
+            const auto area = [] (juce::Rectangle<float> r) { return r.getWidth() * r.getHeight(); };
+
+            if (pending.isEmpty())
+                pending = run;
+            else if (area (pending.getUnion (run)) <= 1.5f * (area (pending) + area (run)))
+                pending = pending.getUnion (run);
+            else
+            {
+                repaintFloat (pending);
+                pending = run;
+            }
+
             run = {};
         }
     }
+
+    if (!pending.isEmpty())
+        repaintFloat (pending);
 }
 
 void GRStrip::resized()

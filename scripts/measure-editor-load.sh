@@ -5,13 +5,14 @@
 # open at 780 and at 1560 pixels wide, on a private X server. Build the Release tree first
 # (cmake --build build --target t48_editor_load). Each run prints the process's CPU time, the
 # audio thread's share, the rest, and each thread's share.
+# T48_VST3_BUNDLE=<bundle> measures another build of the plug-in.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${T48_BUILD_DIR:-$root/build}"
 seconds="${1:-20}"
 program="$build/bench/t48_editor_load"
-bundle="$build/cmake/plugin/T48Oskev_artefacts/Release/VST3/T48 Oskev.vst3"
+bundle="${T48_VST3_BUNDLE:-$build/cmake/plugin/T48Oskev_artefacts/Release/VST3/T48 Oskev.vst3}"
 
 # The plug-in reads and writes its preferences and presets: in a temporary home, never the real one.
 home="$(mktemp -d)"
