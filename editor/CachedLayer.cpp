@@ -43,8 +43,8 @@ void CachedLayer::draw (juce::Graphics& g, const juce::Component& owner, const K
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto offset = subPixelOffsetOf (owner, scale);
 
-    if (image.isNull() || key != shownKey || bounds != shownBounds || scale != shownScale
-        || offset != shownOffset)
+    if (image.isNull() || key != shownKey || bounds != shownBounds || scale != shownScale ||
+        offset != shownOffset)
     {
         const auto width = (int) std::ceil ((float) bounds.getWidth() * scale + offset.x);
         const auto height = (int) std::ceil ((float) bounds.getHeight() * scale + offset.y);

@@ -179,9 +179,9 @@ void GRStrip::forEachChangedArea (const GRSample* before, const GRSample* after,
         const auto& was = before[i];
         const auto& is = after[i];
         const auto pointMoved = pointY (before, i) != pointY (after, i);
-        const auto tickMoved = hasTick (was) != hasTick (is)
-                               || (hasTick (is) && valueY (was.deepestDb) != valueY (is.deepestDb))
-                               || (hasTick (is) && pointMoved);
+        const auto tickMoved = hasTick (was) != hasTick (is) ||
+                               (hasTick (is) && valueY (was.deepestDb) != valueY (is.deepestDb)) ||
+                               (hasTick (is) && pointMoved);
 
         if (pointMoved)
         {
@@ -195,7 +195,8 @@ void GRStrip::forEachChangedArea (const GRSample* before, const GRSample* after,
                     low = std::max (low, pointY (history, k));
                 }
 
-            const auto edges = juce::Rectangle<float>::leftTopRightBottom (pointX (i - 1), top, pointX (i + 1), low);
+            const auto edges =
+                juce::Rectangle<float>::leftTopRightBottom (pointX (i - 1), top, pointX (i + 1), low);
             run = run.isEmpty() ? edges : run.getUnion (edges);
         }
 
@@ -323,8 +324,9 @@ void GRStrip::paint (juce::Graphics& g)
 {
     g.fillAll (theme->getBackgroundColour());
     const auto content = staticContentAreas();
-    staticLayer.draw (g, *this, CachedLayer::keyOf (*theme, (juce::uint32) rangeIndex, (juce::uint32) hoveredButton),
-                      [this] (juce::Graphics& layer) { paintStaticLayer (layer); }, &content);
+    staticLayer.draw (
+        g, *this, CachedLayer::keyOf (*theme, (juce::uint32) rangeIndex, (juce::uint32) hoveredButton),
+        [this] (juce::Graphics& layer) { paintStaticLayer (layer); }, &content);
 
     paintHistory (g, plotRight());
 
@@ -346,7 +348,8 @@ juce::RectangleList<int> GRStrip::staticContentAreas() const
     // A dashed line one pixel thick covers the rows around its y; a pixel more each side.
     for (int k = 0; k <= n / step; ++k)
         areas.add (juce::Rectangle<float>::leftTopRightBottom (plotLeft, valueY ((float) (-k * step)) - 2.0f,
-                                                               plotRight() + 1.0f, valueY ((float) (-k * step)) + 2.0f)
+                                                               plotRight() + 1.0f,
+                                                               valueY ((float) (-k * step)) + 2.0f)
                        .getSmallestIntegerContainer());
 
     return areas;

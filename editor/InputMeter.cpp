@@ -123,8 +123,8 @@ void InputMeter::timerCallback()
 
 bool InputMeter::ChannelLook::operator== (const ChannelLook& other) const
 {
-    return fillTop == other.fillTop && holdTop == other.holdTop && readoutDb == other.readoutDb
-           && highlighted == other.highlighted;
+    return fillTop == other.fillTop && holdTop == other.holdTop && readoutDb == other.readoutDb &&
+           highlighted == other.highlighted;
 }
 
 InputMeter::ChannelLook InputMeter::lookOf (int channel, double now) const
@@ -178,7 +178,8 @@ void InputMeter::themeChanged()
 
 void InputMeter::paint (juce::Graphics& g)
 {
-    staticLayer.draw (g, *this, CachedLayer::keyOf (*theme), [this] (juce::Graphics& layer) { paintStaticLayer (layer); });
+    staticLayer.draw (g, *this, CachedLayer::keyOf (*theme),
+                      [this] (juce::Graphics& layer) { paintStaticLayer (layer); });
 
     const auto now = clock();
     paintChannel (g, 0, lookOf (0, now));
@@ -205,7 +206,8 @@ void InputMeter::paintStaticLayer (juce::Graphics& g)
         const auto x = channel == 0 ? leftColumnX : rightColumnX;
 
         g.setColour (theme->colourAt (0.18f));
-        g.drawRect (juce::Rectangle<float> ((float) x, (float) barTop, (float) columnWidth, (float) (h - 30)), 1.0f);
+        g.drawRect (juce::Rectangle<float> ((float) x, (float) barTop, (float) columnWidth, (float) (h - 30)),
+                    1.0f);
 
         g.setColour (theme->colourAt (0.3f));
         g.setFont (theme->fontOfSize (10.0f));

@@ -199,7 +199,8 @@ private:
     // Drawing.
     void paintStaticLayer (juce::Graphics& g);
     void drawLabel (juce::Graphics& g, int row, float labelX = 4.0f);
-    void drawValue (juce::Graphics& g, int row, const RowLook& look, float valueSize = 14.0f, float labelX = 4.0f);
+    void drawValue (juce::Graphics& g, int row, const RowLook& look, float valueSize = 14.0f,
+                    float labelX = 4.0f);
     void drawRule (juce::Graphics& g, float y);
     void drawDashedRule (juce::Graphics& g, float y);
     void drawGainReductionFrame (juce::Graphics& g, int row);

@@ -72,22 +72,38 @@ float LoudnessPanel::valueOfRow (int row) const
 {
     switch (row)
     {
-        case peakOutRow: return peakOutReadout;
-        case correlationRow: return correlationReadout;
-        case grSlowRow: return grSlowReadout;
-        case grFastRow: return grFastReadout;
-        case grMaxRow: return grMaxReadout;
-        case trimPeakRow: return trimPeakReadout;
-        case tpMaxRow: return tpMaxReadout;
-        case integratedRow: return integratedReadout;
-        case matchRow: return matchDeltaReadout;
-        case shortTermRow: return shortTermReadout;
-        case momentaryRow: return momentaryReadout;
-        case lraRow: return lraReadout;
-        case plrRow: return plrReadout;
-        case lfePeakRow: return lfePeakReadout;
-        case tpOutRow: return tpOutReadout;
-        default: return 0.0f;
+        case peakOutRow:
+            return peakOutReadout;
+        case correlationRow:
+            return correlationReadout;
+        case grSlowRow:
+            return grSlowReadout;
+        case grFastRow:
+            return grFastReadout;
+        case grMaxRow:
+            return grMaxReadout;
+        case trimPeakRow:
+            return trimPeakReadout;
+        case tpMaxRow:
+            return tpMaxReadout;
+        case integratedRow:
+            return integratedReadout;
+        case matchRow:
+            return matchDeltaReadout;
+        case shortTermRow:
+            return shortTermReadout;
+        case momentaryRow:
+            return momentaryReadout;
+        case lraRow:
+            return lraReadout;
+        case plrRow:
+            return plrReadout;
+        case lfePeakRow:
+            return lfePeakReadout;
+        case tpOutRow:
+            return tpOutReadout;
+        default:
+            return 0.0f;
     }
 }
 
@@ -116,7 +132,8 @@ LoudnessPanel::RowLook LoudnessPanel::lookOfRow (int row, double now) const
             else if (correlationState == 2)
             {
                 look.level = 0.85f;
-                look.detail = 0.7f + 0.3f * (float) std::sin (2.0 * juce::MathConstants<double>::twoPi * seconds);
+                look.detail =
+                    0.7f + 0.3f * (float) std::sin (2.0 * juce::MathConstants<double>::twoPi * seconds);
             }
 
             look.position = juce::jlimit (-1.0f, 1.0f, correlationReadout);
@@ -125,7 +142,8 @@ LoudnessPanel::RowLook LoudnessPanel::lookOfRow (int row, double now) const
         case grSlowRow:
         case grFastRow:
             // Full at 6 dB of reduction or more.
-            look.detail = juce::jlimit (0.0f, 6.0f, -(row == grSlowRow ? grSlowReadout : grFastReadout)) / 6.0f * 60.0f;
+            look.detail =
+                juce::jlimit (0.0f, 6.0f, -(row == grSlowRow ? grSlowReadout : grFastReadout)) / 6.0f * 60.0f;
             break;
         case grMaxRow:
             look.level = flashed (grMaxFlashUntil, 0.7f);
@@ -167,7 +185,8 @@ juce::Rectangle<int> LoudnessPanel::rowArea (int row) const
     if (top < 0.0f)
         return {};
 
-    return juce::Rectangle<float> (0.0f, top, (float) getWidth(), (float) rowHeight).getSmallestIntegerContainer();
+    return juce::Rectangle<float> (0.0f, top, (float) getWidth(), (float) rowHeight)
+        .getSmallestIntegerContainer();
 }
 
 juce::Rectangle<float> LoudnessPanel::labelArea (int row, float x) const
@@ -186,7 +205,8 @@ void LoudnessPanel::drawValue (juce::Graphics& g, int row, const RowLook& look, 
 {
     g.setColour (theme->colourAt (look.level));
     g.setFont (theme->fontOfSize (valueSize));
-    g.drawText (valueTextForRow (row), labelArea (row, labelX).toNearestInt(), juce::Justification::centredRight);
+    g.drawText (valueTextForRow (row), labelArea (row, labelX).toNearestInt(),
+                juce::Justification::centredRight);
 }
 
 void LoudnessPanel::drawRule (juce::Graphics& g, float y)
@@ -393,8 +413,8 @@ void LoudnessPanel::paintStaticLayer (juce::Graphics& g)
 
 void LoudnessPanel::paint (juce::Graphics& g)
 {
-    const auto layout = (isStereo ? 1u : 0u) | (hasLfe ? 2u : 0u) | (showReferenceRow ? 4u : 0u)
-                        | (reference51 ? 8u : 0u);
+    const auto layout =
+        (isStereo ? 1u : 0u) | (hasLfe ? 2u : 0u) | (showReferenceRow ? 4u : 0u) | (reference51 ? 8u : 0u);
     staticLayer.draw (g, *this, CachedLayer::keyOf (*theme, layout),
                       [this] (juce::Graphics& layer) { paintStaticLayer (layer); });
 

@@ -58,7 +58,8 @@ std::map<int, std::pair<juce::String, double>> threadCpuTimes()
     {
         const auto folder = entry.getFile();
         const auto name = folder.getChildFile ("comm").loadFileAsString().trim();
-        const auto runNs = folder.getChildFile ("schedstat").loadFileAsString().upToFirstOccurrenceOf (" ", false, false);
+        const auto runNs =
+            folder.getChildFile ("schedstat").loadFileAsString().upToFirstOccurrenceOf (" ", false, false);
         times[folder.getFileName().getIntValue()] = { name, runNs.getDoubleValue() * 1.0e-9 };
     }
 
@@ -167,8 +168,8 @@ private:
         const auto wall = (now - startWall) / 1000.0;
         const auto total = (processCpuSeconds() - startProcess) / wall * 100.0;
         const auto audioShare = (audio.cpuSeconds - startAudio) / wall * 100.0;
-        result = "total " + juce::String (total, 2) + " audio " + juce::String (audioShare, 2) + " rest "
-                 + juce::String (total - audioShare, 2);
+        result = "total " + juce::String (total, 2) + " audio " + juce::String (audioShare, 2) + " rest " +
+                 juce::String (total - audioShare, 2);
 
         for (const auto& [id, thread] : threadCpuTimes())
         {

@@ -103,24 +103,28 @@ int main (int argc, char* argv[])
                             inspector.grStrip.mouseDown (MouseEvents::at (inspector.grStrip, { x, 120.0f }));
                 }
 
-                const auto suffix = juce::String ("-") + layout.name + "-"
-                                    + (type == PhosphorThemeType::p1Green ? "green" : "amber") + "-"
-                                    + juce::String (width) + ".png";
+                const auto suffix = juce::String ("-") + layout.name + "-" +
+                                    (type == PhosphorThemeType::p1Green ? "green" : "amber") + "-" +
+                                    juce::String (width) + ".png";
                 const auto scale = (float) width / 780.0f;
                 save (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
                       out.getChildFile ("editor" + suffix));
 
-                for (auto* meter : { (juce::Component*) &inspector.inputMeter, (juce::Component*) &inspector.grStrip,
-                                     (juce::Component*) &inspector.loudnessPanel })
+                for (auto* meter :
+                     { (juce::Component*) &inspector.inputMeter, (juce::Component*) &inspector.grStrip,
+                       (juce::Component*) &inspector.loudnessPanel })
                 {
                     const auto* name = meter == &inspector.inputMeter ? "inputmeter"
                                        : meter == &inspector.grStrip  ? "grstrip"
                                                                       : "loudnesspanel";
                     // The panel draws over the region's background: picture it there.
-                    auto* subject = meter == &inspector.loudnessPanel ? (juce::Component*) &inspector.meteringRegion
-                                                                      : meter;
-                    const auto area = meter == &inspector.loudnessPanel ? meter->getBounds() : meter->getLocalBounds();
-                    save (subject->createComponentSnapshot (area, true, scale), out.getChildFile (name + suffix));
+                    auto* subject = meter == &inspector.loudnessPanel
+                                        ? (juce::Component*) &inspector.meteringRegion
+                                        : meter;
+                    const auto area =
+                        meter == &inspector.loudnessPanel ? meter->getBounds() : meter->getLocalBounds();
+                    save (subject->createComponentSnapshot (area, true, scale),
+                          out.getChildFile (name + suffix));
                 }
             }
 

@@ -16,7 +16,8 @@ using MeterTestSupport::FakeClock;
 /** An open editor whose meters tick by hand, with what they ask to repaint recorded. */
 struct TickingEditor
 {
-    explicit TickingEditor (const juce::AudioChannelSet& layout = juce::AudioChannelSet::stereo(), int width = 780)
+    explicit TickingEditor (const juce::AudioChannelSet& layout = juce::AudioChannelSet::stereo(),
+                            int width = 780)
         : bench (layout)
     {
         bench.processor.setExtraValue ("vh_t48_wwidth", width);
@@ -93,7 +94,8 @@ struct TickingEditor
 
 juce::Image wholePicture (juce::Component& editor)
 {
-    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true,
+                       juce::SoftwareImageType());
     juce::Graphics g (image);
     editor.paintEntireComponent (g, true);
     return image;
@@ -153,14 +155,15 @@ TEST (MeterRepaints, AChangedValueRepaintsOnlyWhereItIsShown)
           {
               auto& meter = open.inspector->inputMeter;
               return open.editor->getLocalArea (&meter, juce::Rectangle<int> (InputMeter::leftColumnX, 0,
-                                                                               InputMeter::columnWidth, meter.getHeight()));
+                                                                              InputMeter::columnWidth,
+                                                                              meter.getHeight()));
           } },
         { "right peak hold", [] (PluginProcessor& p) { p.meters.inputPeakHoldDb[1] = -2.0f; },
           [] (TickingEditor& open)
           {
               auto& meter = open.inspector->inputMeter;
-              return open.editor->getLocalArea (&meter, juce::Rectangle<int> (InputMeter::rightColumnX - 22, 0, 56,
-                                                                               meter.getHeight()));
+              return open.editor->getLocalArea (
+                  &meter, juce::Rectangle<int> (InputMeter::rightColumnX - 22, 0, 56, meter.getHeight()));
           } },
         { "momentary loudness", [] (PluginProcessor& p) { p.meters.outputMomentary = -9.0f; },
           [panelRow] (TickingEditor& open) { return panelRow (open, LoudnessPanel::momentaryRow); } },
@@ -174,8 +177,8 @@ TEST (MeterRepaints, AChangedValueRepaintsOnlyWhereItIsShown)
               auto& strip = open.inspector->grStrip;
               const auto depth = (int) std::ceil (strip.valueY (-1.0f)) + 3;
               const auto left = (int) strip.columnX (GRStrip::historySize - 2) - 3;
-              return open.editor->getLocalArea (&strip, juce::Rectangle<int>::leftTopRightBottom (
-                                                            left, 22, strip.getWidth() - 7, depth));
+              return open.editor->getLocalArea (
+                  &strip, juce::Rectangle<int>::leftTopRightBottom (left, 22, strip.getWidth() - 7, depth));
           } },
     };
 
@@ -189,8 +192,8 @@ TEST (MeterRepaints, AChangedValueRepaintsOnlyWhereItIsShown)
         const auto expected = c.shownIn (open);
         EXPECT_FALSE (open.recorder->everything) << c.what;
         EXPECT_FALSE (repainted.isEmpty()) << c.what;
-        EXPECT_TRUE (expected.contains (repainted)) << c.what << ": " << repainted.toString() << " outside "
-                                                    << expected.toString();
+        EXPECT_TRUE (expected.contains (repainted))
+            << c.what << ": " << repainted.toString() << " outside " << expected.toString();
     }
 }
 
@@ -223,7 +226,8 @@ TEST (MeterRepaints, RepaintingOnlyTheDirtyAreasKeepsThePictureRight)
                     strip.mouseDown (MeterTestSupport::mouseAt (strip, x, 100.0f));
 
             if (step == 20)
-                panel.mouseDown (MeterTestSupport::mouseAt (panel, 100.0f, panel.rowTop (LoudnessPanel::tpMaxRow) + 5.0f));
+                panel.mouseDown (
+                    MeterTestSupport::mouseAt (panel, 100.0f, panel.rowTop (LoudnessPanel::tpMaxRow) + 5.0f));
 
             open.inspector->inputMeter.timerCallback();
             strip.timerCallback();
@@ -239,10 +243,12 @@ TEST (MeterRepaints, RepaintingOnlyTheDirtyAreasKeepsThePictureRight)
             open.recorder->paintAreas (picture, *open.editor);
 
             if (panelTicks)
-                ASSERT_EQ (pixelsDiffering (picture, wholePicture (*open.editor)), 0) << c.name << " step " << step;
+                ASSERT_EQ (pixelsDiffering (picture, wholePicture (*open.editor)), 0)
+                    << c.name << " step " << step;
         }
 
-        ComponentRendering::savePng (picture, juce::String ("meters-repainted-by-areas-") + juce::String (c.name).replace (" ", "-"));
+        ComponentRendering::savePng (picture, juce::String ("meters-repainted-by-areas-") +
+                                                  juce::String (c.name).replace (" ", "-"));
     }
 }
 
