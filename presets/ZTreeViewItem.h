@@ -186,6 +186,8 @@ private:
     void dropFolder (const juce::File& source);
     void dropPresets (const juce::StringArray& paths);
     void importFiles (const juce::StringArray& files);
+    /** A warning box of the tree's, which closes with the tree at the latest. */
+    void warn (const juce::String& title, const juce::String& message) const;
 
     ZTreeView* ownerView = nullptr;
     ZTreeViewItem* parentItem = nullptr;
