@@ -305,7 +305,26 @@ bool PresetStore::writePresetFile (const juce::File& target, const juce::MemoryB
     if (!target.getParentDirectory().createDirectory().wasOk())
         return false;
 
-    return target.replaceWithData (blob.getData(), blob.getSize());
+    // Through a hidden file beside the target, put in its place only once every byte is
+    // written: the framework's replaceWithData renames its temporary file over the target
+    // even when the write failed, so a full disk would replace a preset with a cut-off one
+    // and call it saved.
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (!out.openedOk() || !out.write (blob.getData(), blob.getSize()))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temporary.getFile().getSize() == (juce::int64) blob.getSize() &&
+           temporary.overwriteTargetFileWithTemporary();
 }
 
 //==============================================================================

@@ -96,9 +96,10 @@ public:
     static bool liesInsidePresetsRoot (const juce::File& file, bool rootAllowed);
 
     /** Writes a blob as a preset file, through a hidden temporary file and a rename, making
-        missing folders. Refuses (false, the file untouched) an empty blob, which would delete
-        the file instead, a folder, and an existing read-only file, which this system would
-        otherwise replace. */
+        missing folders; the rename happens only once the whole blob is written, so a failed
+        write (a full disk) leaves the target as it was and returns false. Refuses (false, the
+        file untouched) an empty blob, which would delete the file instead, a folder, and an
+        existing read-only file, which this system would otherwise replace. */
     static bool writePresetFile (const juce::File& target, const juce::MemoryBlock& blob);
 
 private:
