@@ -137,28 +137,34 @@ juce::Array<juce::File> PresetStore::ensureDefaultPreset (juce::Array<juce::File
 
 juce::Array<juce::File> PresetStore::listAllPresets() const
 {
-    if (presetsFolder.isDirectory())
-    {
-        const auto youngest = juce::Time::getCurrentTime() - leftoverMinimumAge;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (
-                 presetsFolder, true, "*", juce::File::findFiles, juce::File::FollowSymlinks::no))
-        {
-            const auto file = entry.getFile();
-
-            if (PlatformShell::isHidden (file) && file.hasFileExtension (ProductStrings::presetExtension) &&
-                file.isAChildOf (presetsFolder) && !file.isSymbolicLink() &&
-                entry.getModificationTime() < youngest)
-                file.deleteFile();
-        }
-    }
-
+    removeLeftoverFiles();
     return findPresetFiles (presetsFolder, true);
+}
+
+void PresetStore::removeLeftoverFiles() const
+{
+    if (!presetsFolder.isDirectory())
+        return;
+
+    const auto youngest = juce::Time::getCurrentTime() - leftoverMinimumAge;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (presetsFolder, true, "*", juce::File::findFiles,
+                                                            juce::File::FollowSymlinks::no))
+    {
+        const auto file = entry.getFile();
+
+        if (PlatformShell::isHidden (file) && file.hasFileExtension (ProductStrings::presetExtension) &&
+            file.isAChildOf (presetsFolder) && !file.isSymbolicLink() &&
+            entry.getModificationTime() < youngest)
+            file.deleteFile();
+    }
 }
 
 bool PresetStore::storeWindowSizeInDefaultPreset (float width, float height) const
 {
-    listAllPresets();
+    // Only the root's Default is written, so only the clearing of leftovers is wanted of
+    // the whole listing.
+    removeLeftoverFiles();
     bool wrote = false;
 
     for (const auto& file : findPresetFiles (presetsFolder, false))
@@ -220,7 +226,7 @@ juce::Array<juce::File> PresetStore::findPresetFiles (const juce::File& folder, 
 
     // "*" and a test of the extension: a wildcard would match its letter case on Linux.
     for (const auto& entry : juce::RangedDirectoryIterator (folder, recursive, "*", juce::File::findFiles,
-                                                            juce::File::FollowSymlinks::noCycles))
+                                                            juce::File::FollowSymlinks::no))
         if (isPresetFileName (entry.getFile()))
             files.add (entry.getFile());
 

@@ -229,6 +229,50 @@ TEST (PresetStore, SetDefaultSizeWritesNothingItCannotReadOrMayNotReplace)
     file.setReadOnly (false);
 }
 
+TEST (PresetStore, SetDefaultSizeClearsOldLeftoversWithoutWalkingLinkedFolders)
+{
+    PresetTestFolders folders;
+    const auto root = folders.root();
+    PresetTestFolders::writeBlob (root.getChildFile ("Default.T48Preset"), "<T48Oskev/>");
+    const auto write = [] (const juce::File& f)
+    {
+        f.getParentDirectory().createDirectory();
+        f.replaceWithText ("x");
+        return f;
+    };
+    const auto oldLeftover = write (root.getChildFile ("Mixes/.Default_temp1a2b.T48Preset"));
+    const auto youngLeftover = write (root.getChildFile (".Lead_temp77.T48Preset"));
+    makeOld (oldLeftover);
+
+    // Linked in from outside: folders that fan out through links, each level holding two
+    // links to the next, so that following links would visit 2^16 folders.
+    constexpr int levels = 16;
+    const auto outside = folders.base.getChildFile ("fan");
+
+    for (int level = levels; level >= 0; --level)
+    {
+        const auto folder = outside.getChildFile (juce::String (level));
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+
+        if (level < levels)
+        {
+            for (const auto* name : { "a", "b" })
+                ASSERT_TRUE (outside.getChildFile (juce::String (level + 1))
+                                 .createSymbolicLink (folder.getChildFile (name), true));
+        }
+    }
+
+    ASSERT_TRUE (outside.getChildFile ("0").createSymbolicLink (root.getChildFile ("Linked"), true));
+
+    PresetStore store;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_TRUE (store.storeWindowSizeInDefaultPreset (1000.0f, 700.0f));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
+
+    EXPECT_FALSE (oldLeftover.exists());
+    EXPECT_TRUE (youngLeftover.exists());
+}
+
 //==============================================================================
 TEST (PresetStore, ListingRemovesOnlyOldHiddenLeftoversInsideTheTree)
 {
