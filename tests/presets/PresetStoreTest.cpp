@@ -234,14 +234,9 @@ TEST (PresetStore, SetDefaultSizeClearsOldLeftoversWithoutWalkingLinkedFolders)
     PresetTestFolders folders;
     const auto root = folders.root();
     PresetTestFolders::writeBlob (root.getChildFile ("Default.T48Preset"), "<T48Oskev/>");
-    const auto write = [] (const juce::File& f)
-    {
-        f.getParentDirectory().createDirectory();
-        f.replaceWithText ("x");
-        return f;
-    };
-    const auto oldLeftover = write (root.getChildFile ("Mixes/.Default_temp1a2b.T48Preset"));
-    const auto youngLeftover = write (root.getChildFile (".Lead_temp77.T48Preset"));
+    const auto oldLeftover =
+        PresetTestFolders::touch (root.getChildFile ("Mixes/.Default_temp1a2b.T48Preset"));
+    const auto youngLeftover = PresetTestFolders::touch (root.getChildFile (".Lead_temp77.T48Preset"));
     makeOld (oldLeftover);
 
     // Linked in from outside: folders that fan out through links, each level holding two
@@ -278,23 +273,17 @@ TEST (PresetStore, ListingRemovesOnlyOldHiddenLeftoversInsideTheTree)
 {
     PresetTestFolders folders;
     const auto root = folders.root();
-    const auto write = [] (const juce::File& f)
-    {
-        f.getParentDirectory().createDirectory();
-        f.replaceWithText ("x");
-        return f;
-    };
-
-    const auto oldLeftover = write (root.getChildFile (".Default_temp1a2b.T48Preset"));
-    const auto deepLeftover = write (root.getChildFile ("A/B/.Pad_temp99.t48preset"));
-    const auto youngLeftover = write (root.getChildFile (".Lead_temp77.T48Preset"));
-    const auto hiddenText = write (root.getChildFile (".notes.txt"));
-    const auto notes = write (root.getChildFile ("notes.txt"));
-    const auto b = write (root.getChildFile ("b.T48Preset"));
-    const auto pad = write (root.getChildFile ("A/B/Pad.t48preset"));
+    const auto oldLeftover = PresetTestFolders::touch (root.getChildFile (".Default_temp1a2b.T48Preset"));
+    const auto deepLeftover = PresetTestFolders::touch (root.getChildFile ("A/B/.Pad_temp99.t48preset"));
+    const auto youngLeftover = PresetTestFolders::touch (root.getChildFile (".Lead_temp77.T48Preset"));
+    const auto hiddenText = PresetTestFolders::touch (root.getChildFile (".notes.txt"));
+    const auto notes = PresetTestFolders::touch (root.getChildFile ("notes.txt"));
+    const auto b = PresetTestFolders::touch (root.getChildFile ("b.T48Preset"));
+    const auto pad = PresetTestFolders::touch (root.getChildFile ("A/B/Pad.t48preset"));
 
     // A folder outside the tree, linked in: what lies there is not ours to clear.
-    const auto outside = write (folders.base.getChildFile ("elsewhere/.Other_temp1.T48Preset"));
+    const auto outside =
+        PresetTestFolders::touch (folders.base.getChildFile ("elsewhere/.Other_temp1.T48Preset"));
     ASSERT_TRUE (outside.getParentDirectory().createSymbolicLink (root.getChildFile ("Linked"), true));
 
     for (const auto& f : { oldLeftover, deepLeftover, hiddenText, notes, b, pad, outside })
