@@ -4,6 +4,7 @@
 #include "editor/DesignSpace.h"
 #include "editor/HeaderBar.h"
 #include "editor/MeteringRegion.h"
+#include "editor/OwnedDialogs.h"
 #include "editor/PhosphorLookAndFeel.h"
 #include "editor/PhosphorTheme.h"
 #include "editor/TabChain.h"
@@ -15,7 +16,6 @@
 #include "presets/ZPresetManager.h"
 
 #include <array>
-#include <vector>
 
 /** The plug-in's window. Its rows are laid out in a fixed design space 780 pixels wide and
     baseHeight high and drawn through one scale transform (window width / 780); the window
@@ -114,7 +114,7 @@ private:
     juce::Image snapshot;
     std::array<juce::File, 6> userGuideFiles;
     /** Missing-guide notices still open; they close with the editor. */
-    std::vector<juce::Component::SafePointer<juce::DialogWindow>> userGuideNotices;
+    OwnedDialogs userGuideNotices;
     int baseHeight = 555;
     /** The preset browser, over the rows; the last member, so that it goes first. */
     ZPresetManager presetManager;

@@ -5,8 +5,6 @@
 #include "presets/PresetStore.h"
 #include "shared/Identifiers.h"
 
-#include <algorithm>
-
 namespace
 {
 // Dark editions first, then print, each in the order EN, DE, JA.
@@ -56,19 +54,12 @@ void PluginEditor::showUserGuideMissing()
 
     // Each notice deletes itself when closed; the ones still open close with the editor,
     // so none outlives the plug-in's code.
-    userGuideNotices.erase (std::remove_if (userGuideNotices.begin(), userGuideNotices.end(),
-                                            [] (const auto& notice) { return notice == nullptr; }),
-                            userGuideNotices.end());
-    userGuideNotices.emplace_back (options.launchAsync());
+    userGuideNotices.add (options.launchAsync());
 }
 
 void PluginEditor::closeUserGuideNotices()
 {
-    for (auto& notice : userGuideNotices)
-        if (auto* window = notice.getComponent())
-            delete window;
-
-    userGuideNotices.clear();
+    userGuideNotices.closeAll();
 }
 
 void PluginEditor::openPresetFolder()

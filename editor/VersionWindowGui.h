@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PhosphorTheme.h"
+#include "editor/PlatformHyperlinkButton.h"
 
 class PluginProcessor;
 
@@ -28,7 +29,7 @@ public:
     juce::Rectangle<int> getTextArea() const;
     float getTextFontSize() const { return (float) getHeight() * 12.0f / (float) designHeight; }
 
-    juce::HyperlinkButton link;
+    PlatformHyperlinkButton link;
     /** The product version, the processor's too. */
     juce::String versionText;
     /** The compiler's date: "Mmm dd yyyy", the day padded with a space. */

@@ -137,28 +137,34 @@ juce::Array<juce::File> PresetStore::ensureDefaultPreset (juce::Array<juce::File
 
 juce::Array<juce::File> PresetStore::listAllPresets() const
 {
-    if (presetsFolder.isDirectory())
-    {
-        const auto youngest = juce::Time::getCurrentTime() - leftoverMinimumAge;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (
-                 presetsFolder, true, "*", juce::File::findFiles, juce::File::FollowSymlinks::no))
-        {
-            const auto file = entry.getFile();
-
-            if (PlatformShell::isHidden (file) && file.hasFileExtension (ProductStrings::presetExtension) &&
-                file.isAChildOf (presetsFolder) && !file.isSymbolicLink() &&
-                entry.getModificationTime() < youngest)
-                file.deleteFile();
-        }
-    }
-
+    removeLeftoverFiles();
     return findPresetFiles (presetsFolder, true);
+}
+
+void PresetStore::removeLeftoverFiles() const
+{
+    if (!presetsFolder.isDirectory())
+        return;
+
+    const auto youngest = juce::Time::getCurrentTime() - leftoverMinimumAge;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (presetsFolder, true, "*", juce::File::findFiles,
+                                                            juce::File::FollowSymlinks::no))
+    {
+        const auto file = entry.getFile();
+
+        if (PlatformShell::isHidden (file) && file.hasFileExtension (ProductStrings::presetExtension) &&
+            file.isAChildOf (presetsFolder) && !file.isSymbolicLink() &&
+            entry.getModificationTime() < youngest)
+            file.deleteFile();
+    }
 }
 
 bool PresetStore::storeWindowSizeInDefaultPreset (float width, float height) const
 {
-    listAllPresets();
+    // Only the root's Default is written, so only the clearing of leftovers is wanted of
+    // the whole listing.
+    removeLeftoverFiles();
     bool wrote = false;
 
     for (const auto& file : findPresetFiles (presetsFolder, false))
@@ -220,7 +226,7 @@ juce::Array<juce::File> PresetStore::findPresetFiles (const juce::File& folder, 
 
     // "*" and a test of the extension: a wildcard would match its letter case on Linux.
     for (const auto& entry : juce::RangedDirectoryIterator (folder, recursive, "*", juce::File::findFiles,
-                                                            juce::File::FollowSymlinks::noCycles))
+                                                            juce::File::FollowSymlinks::no))
         if (isPresetFileName (entry.getFile()))
             files.add (entry.getFile());
 
@@ -305,7 +311,26 @@ bool PresetStore::writePresetFile (const juce::File& target, const juce::MemoryB
     if (!target.getParentDirectory().createDirectory().wasOk())
         return false;
 
-    return target.replaceWithData (blob.getData(), blob.getSize());
+    // Through a hidden file beside the target, put in its place only once every byte is
+    // written: the framework's replaceWithData renames its temporary file over the target
+    // even when the write failed, so a full disk would replace a preset with a cut-off one
+    // and call it saved.
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (!out.openedOk() || !out.write (blob.getData(), blob.getSize()))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temporary.getFile().getSize() == (juce::int64) blob.getSize() &&
+           temporary.overwriteTargetFileWithTemporary();
 }
 
 //==============================================================================

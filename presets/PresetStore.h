@@ -43,10 +43,10 @@ public:
         with it added. Otherwise returns the listing as it is. */
     juce::Array<juce::File> ensureDefaultPreset (juce::Array<juce::File> files);
 
-    /** Every preset file under the root, at any depth. First removes hidden leftovers of
-        interrupted writes (".<name>...T48Preset"): only inside the presets tree, never below a
-        symbolic link, and only once they are a minute old, so another instance that is
-        writing one right now keeps it. */
+    /** Every preset file under the root, at any depth, linked folders left out. First
+        removes hidden leftovers of interrupted writes (".<name>...T48Preset"): only inside
+        the presets tree, never below a symbolic link, and only once they are a minute old,
+        so another instance that is writing one right now keeps it. */
     juce::Array<juce::File> listAllPresets() const;
 
     /** "Set Default Size": writes the size into the EXTRA width and height entries of the
@@ -67,8 +67,9 @@ public:
     static bool isDefaultPreset (const juce::File& file);
     /** The name rule alone: the preset extension in any case and no leading dot. */
     static bool isPresetFileName (const juce::File& file);
-    /** The preset files in a folder, or under it at any depth; symbolic links to folders are
-        followed unless they lead round in a cycle. */
+    /** The preset files in a folder, or under it at any depth. A linked folder is not
+        entered: it may lead out of the presets tree, or fan out through links into more
+        folders than the tree holds. */
     static juce::Array<juce::File> findPresetFiles (const juce::File& folder, bool recursive);
 
     /** The preset file for a legal name (makeLegalName) in a folder: the extension is
@@ -96,12 +97,16 @@ public:
     static bool liesInsidePresetsRoot (const juce::File& file, bool rootAllowed);
 
     /** Writes a blob as a preset file, through a hidden temporary file and a rename, making
-        missing folders. Refuses (false, the file untouched) an empty blob, which would delete
-        the file instead, a folder, and an existing read-only file, which this system would
-        otherwise replace. */
+        missing folders; the rename happens only once the whole blob is written, so a failed
+        write (a full disk) leaves the target as it was and returns false. Refuses (false, the
+        file untouched) an empty blob, which would delete the file instead, a folder, and an
+        existing read-only file, which this system would otherwise replace. */
     static bool writePresetFile (const juce::File& target, const juce::MemoryBlock& blob);
 
 private:
+    /** The clearing of hidden leftovers that listAllPresets starts with. */
+    void removeLeftoverFiles() const;
+
     juce::File presetsFolder;
     juce::AudioProcessorValueTreeState* state = nullptr;
     juce::UndoManager* undoManager = nullptr;

@@ -1,6 +1,6 @@
 #include "presets/WarningBox.h"
 
-void WarningBox::show (const juce::String& title, const juce::String& message)
+void WarningBox::show (OwnedDialogs& owner, const juce::String& title, const juce::String& message)
 {
     if (auto& handler = currentHandler())
     {
@@ -8,7 +8,16 @@ void WarningBox::show (const juce::String& title, const juce::String& message)
         return;
     }
 
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+    // The box the framework's showMessageBoxAsync makes, kept so that its owner can close it.
+    auto& lookAndFeel = juce::LookAndFeel::getDefaultLookAndFeel();
+    auto* box = lookAndFeel.createAlertWindow (title, message, juce::translate ("OK"), {}, {},
+                                               juce::MessageBoxIconType::WarningIcon, 1, nullptr);
+
+    if (box == nullptr)
+        return;
+
+    box->enterModalState (true, nullptr, true);
+    owner.add (box);
 }
 
 WarningBox::Handler& WarningBox::currentHandler()

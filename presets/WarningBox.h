@@ -1,12 +1,14 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/OwnedDialogs.h"
 
 #include <functional>
 
 /** The preset browser's warning boxes: the framework's asynchronous message box with the
-    warning icon, a title, a message and the framework's OK button, tied to no component.
-    Nothing waits for it.
+    warning icon, a title, a message and the framework's OK button. Nothing waits for it.
+    The box belongs to the component that opened it, through that component's list of
+    dialogs: it closes when the user dismisses it, or at the latest when its owner goes, so
+    no box outlives the plug-in's editor.
 
     Tests put a handler in its place with ScopedHandler, to see the exact title and text
     without a window. Message thread only. */
@@ -15,7 +17,7 @@ class WarningBox
 public:
     using Handler = std::function<void (const juce::String& title, const juce::String& message)>;
 
-    static void show (const juce::String& title, const juce::String& message);
+    static void show (OwnedDialogs& owner, const juce::String& title, const juce::String& message);
 
     /** Sends every box to the handler instead, while it lives. */
     class ScopedHandler

@@ -6,8 +6,6 @@ WarningInlinePanel::WarningInlinePanel()
 {
     confirmButton.setButtonText (PresetTexts::checkMark);
     cancelButton.setButtonText (PresetTexts::cross);
-    confirmButton.setLookAndFeel (&confirmLookAndFeel);
-    cancelButton.setLookAndFeel (&cancelLookAndFeel);
     confirmButton.onClick = [this]
     {
         if (onConfirm)
@@ -49,9 +47,56 @@ void WarningInlinePanel::showMessage (const juce::String& text)
 void WarningInlinePanel::setTheme (PhosphorTheme* newTheme)
 {
     theme = newTheme;
-    confirmLookAndFeel.setTheme (theme);
-    cancelLookAndFeel.setTheme (theme);
+
+    if (buttonLooks != nullptr)
+    {
+        buttonLooks->confirm.setTheme (theme);
+        buttonLooks->cancel.setTheme (theme);
+    }
+
     repaint();
+}
+
+void WarningInlinePanel::visibilityChanged()
+{
+    if (isVisible())
+        makeButtonLooks();
+}
+
+LAFs::ButtonLAF& WarningInlinePanel::confirmLookAndFeel()
+{
+    return makeButtonLooks().confirm;
+}
+
+LAFs::ButtonLAF& WarningInlinePanel::cancelLookAndFeel()
+{
+    return makeButtonLooks().cancel;
+}
+
+WarningInlinePanel::ButtonLooks& WarningInlinePanel::makeButtonLooks()
+{
+    if (buttonLooks == nullptr)
+    {
+        buttonLooks = std::make_unique<ButtonLooks>();
+        buttonLooks->confirm.setTheme (theme);
+        buttonLooks->cancel.setTheme (theme);
+        confirmButton.setLookAndFeel (&buttonLooks->confirm);
+        cancelButton.setLookAndFeel (&buttonLooks->cancel);
+        updateButtonSizes();
+    }
+
+    return *buttonLooks;
+}
+
+void WarningInlinePanel::updateButtonSizes()
+{
+    if (buttonLooks == nullptr)
+        return;
+
+    if (!mode)
+        buttonLooks->cancel.setButtonSize ((float) cancelButton.getWidth(), (float) cancelButton.getHeight());
+
+    buttonLooks->confirm.setButtonSize ((float) confirmButton.getWidth(), (float) confirmButton.getHeight());
 }
 
 void WarningInlinePanel::paint (juce::Graphics& g)
@@ -113,9 +158,8 @@ void WarningInlinePanel::resized()
     else
     {
         cancelButton.setBounds ((int) (0.3f * w), y, width, height);
-        cancelLookAndFeel.setButtonSize ((float) cancelButton.getWidth(), (float) cancelButton.getHeight());
         confirmButton.setBounds ((int) (0.5f * w), y, width, height);
     }
 
-    confirmLookAndFeel.setButtonSize ((float) confirmButton.getWidth(), (float) confirmButton.getHeight());
+    updateButtonSizes();
 }

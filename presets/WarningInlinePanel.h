@@ -8,6 +8,10 @@
     browser's toast). Shown with showMessage, hidden by its owner; ends hidden, empty, in
     question mode.
 
+    The buttons' two looks are made the first time the panel shows (or they are asked for):
+    a look-and-feel costs far more to build than the rest of the panel, and every folder of
+    the tree holds a panel that is never shown.
+
     The browser names it ZPresetManager::WarningInlinePanel. Message thread only.
 */
 class WarningInlinePanel : public juce::Component
@@ -35,9 +39,12 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void visibilityChanged() override;
 
-    LAFs::ButtonLAF confirmLookAndFeel{ LAFs::ButtonLAF::text };
-    LAFs::ButtonLAF cancelLookAndFeel{ LAFs::ButtonLAF::text };
+    /** The buttons' looks, made now if the panel has not shown yet. */
+    LAFs::ButtonLAF& confirmLookAndFeel();
+    LAFs::ButtonLAF& cancelLookAndFeel();
+
     juce::ToggleButton confirmButton, cancelButton;
 
     std::function<void()> onConfirm;
@@ -45,6 +52,17 @@ public:
     std::function<void()> onCancel;
 
 private:
+    struct ButtonLooks
+    {
+        LAFs::ButtonLAF confirm{ LAFs::ButtonLAF::text };
+        LAFs::ButtonLAF cancel{ LAFs::ButtonLAF::text };
+    };
+
+    /** Makes the looks, with the theme and the buttons' sizes, and hands them to the buttons. */
+    ButtonLooks& makeButtonLooks();
+    void updateButtonSizes();
+
+    std::unique_ptr<ButtonLooks> buttonLooks;
     juce::String message;
     bool mode = false;
     PhosphorTheme* theme = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/OwnedDialogs.h"
 #include "editor/PhosphorTheme.h"
 #include "presets/ButtonLAF.h"
 #include "presets/FavoritesTreeItem.h"
@@ -190,6 +191,10 @@ private:
     juce::ToggleButton saveAsButton;
     TreeEditorLAF editorLookAndFeel;
     SaveAsInlinePanel saveAsPanel, renamePanel;
+
+    /** The warning boxes of the browser's operations; they close with the browser at the
+        latest. */
+    OwnedDialogs warningBoxes;
 
     /** Whether the marker was on when its square was last repainted. */
     bool markerShown = false;

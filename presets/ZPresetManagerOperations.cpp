@@ -107,7 +107,7 @@ bool ZPresetManager::loadBlobInto (const juce::File& file)
 
     if (!readPresetBlob (file, blob))
     {
-        WarningBox::show (PresetTexts::loadPresetTitle, PresetTexts::couldNotLoadPreset);
+        WarningBox::show (warningBoxes, PresetTexts::loadPresetTitle, PresetTexts::couldNotLoadPreset);
         return false;
     }
 
@@ -265,7 +265,7 @@ void ZPresetManager::savePresetAs (const juce::String& typedName)
 
     if (!folder.isDirectory() || !PresetStore::liesInsidePresetsRoot (folder, true))
     {
-        WarningBox::show (PresetTexts::savePresetTitle, PresetTexts::destinationFolderInvalid);
+        WarningBox::show (warningBoxes, PresetTexts::savePresetTitle, PresetTexts::destinationFolderInvalid);
         return;
     }
 
@@ -273,7 +273,7 @@ void ZPresetManager::savePresetAs (const juce::String& typedName)
 
     if (legalName.isEmpty())
     {
-        WarningBox::show (PresetTexts::savePresetTitle, PresetTexts::pleaseEnterAName);
+        WarningBox::show (warningBoxes, PresetTexts::savePresetTitle, PresetTexts::pleaseEnterAName);
         return;
     }
 
@@ -285,7 +285,7 @@ void ZPresetManager::savePresetAs (const juce::String& typedName)
 
     if (!PresetStore::writePresetFile (file, stateBlobFor (file)))
     {
-        WarningBox::show (PresetTexts::savePresetTitle, PresetTexts::couldNotWritePreset);
+        WarningBox::show (warningBoxes, PresetTexts::savePresetTitle, PresetTexts::couldNotWritePreset);
         return;
     }
 
@@ -327,7 +327,7 @@ void ZPresetManager::overwriteSelectedPreset()
     if (!PresetStore::liesInsidePresetsRoot (file, false) ||
         !PresetStore::writePresetFile (file, stateBlobFor (file)))
     {
-        WarningBox::show (juce::translate (PresetTexts::errorWhilstSavingTitle),
+        WarningBox::show (warningBoxes, juce::translate (PresetTexts::errorWhilstSavingTitle),
                           juce::translate (PresetTexts::couldNotOverwritePreset));
         return;
     }
@@ -410,13 +410,14 @@ void ZPresetManager::renameItem (const juce::String& typedName)
 
         if (PresetStore::isTaken (target))
         {
-            WarningBox::show (PresetTexts::renameFolderTitle, PresetTexts::folderAlreadyExists);
+            WarningBox::show (warningBoxes, PresetTexts::renameFolderTitle, PresetTexts::folderAlreadyExists);
             return;
         }
 
         if (!folder.moveFileTo (target))
         {
-            WarningBox::show (PresetTexts::renameFolderTitle, PresetTexts::couldNotRenameFolder);
+            WarningBox::show (warningBoxes, PresetTexts::renameFolderTitle,
+                              PresetTexts::couldNotRenameFolder);
             return;
         }
 
@@ -440,13 +441,13 @@ void ZPresetManager::renameItem (const juce::String& typedName)
 
     if (PresetStore::isTaken (newFile))
     {
-        WarningBox::show (PresetTexts::renamePresetTitle, PresetTexts::fileAlreadyExists);
+        WarningBox::show (warningBoxes, PresetTexts::renamePresetTitle, PresetTexts::fileAlreadyExists);
         return;
     }
 
     if (!oldFile.moveFileTo (newFile))
     {
-        WarningBox::show (PresetTexts::renamePresetTitle, PresetTexts::couldNotRenamePreset);
+        WarningBox::show (warningBoxes, PresetTexts::renamePresetTitle, PresetTexts::couldNotRenamePreset);
         return;
     }
 
@@ -592,7 +593,7 @@ void ZPresetManager::createNewFolder()
     if (!candidate.createDirectory().wasOk() || !candidate.isDirectory())
     {
         // Renaming now would offer the folder above, which the user never asked for.
-        WarningBox::show (PresetTexts::newFolderTitle, PresetTexts::couldNotCreateFolder);
+        WarningBox::show (warningBoxes, PresetTexts::newFolderTitle, PresetTexts::couldNotCreateFolder);
         return;
     }
 

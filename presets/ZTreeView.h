@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/OwnedDialogs.h"
 #include "presets/ZTreeViewItem.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -131,6 +132,9 @@ public:
 
     /** True while the insert line and the target outline are shown. */
     bool isShowingDragHighlight() const noexcept { return dragInsertPointHighlight != nullptr; }
+
+    /** The warning boxes the items' drops opened; they close with the tree at the latest. */
+    OwnedDialogs warningBoxes;
 
 private:
     friend class ZTreeViewItem;

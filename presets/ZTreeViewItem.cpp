@@ -46,6 +46,7 @@ ZTreeViewItem::ZTreeViewItem (const juce::File& folderToShow, SelectionCallback 
     , onSelected (std::move (selectionCallback))
     , uid (nextUid())
 {
+    toast.setMode (WarningInlinePanel::notice);
 }
 
 ZTreeViewItem::~ZTreeViewItem()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/WarningInlinePanel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -147,6 +149,8 @@ public:
     /** Row height and width; the browser's layout sets them. */
     int itemHeight = 20;
     int itemWidth = 50;
+    /** The item's toast: a message panel in notice mode, made with the item and never shown. */
+    WarningInlinePanel toast;
 
     /** Whether the line flags are honoured when the row is drawn (never switched on here). */
     void setLinesDrawnForSubItems (bool shouldDrawLines) noexcept;
@@ -186,6 +190,8 @@ private:
     void dropFolder (const juce::File& source);
     void dropPresets (const juce::StringArray& paths);
     void importFiles (const juce::StringArray& files);
+    /** A warning box of the tree's, which closes with the tree at the latest. */
+    void warn (const juce::String& title, const juce::String& message) const;
 
     ZTreeView* ownerView = nullptr;
     ZTreeViewItem* parentItem = nullptr;

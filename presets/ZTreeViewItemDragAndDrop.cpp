@@ -149,6 +149,13 @@ void ZTreeViewItem::filesDropped (const juce::StringArray& files, int)
 }
 
 //==============================================================================
+void ZTreeViewItem::warn (const juce::String& title, const juce::String& message) const
+{
+    // Drops reach an item only through its tree.
+    if (ownerView != nullptr)
+        WarningBox::show (ownerView->warningBoxes, title, message);
+}
+
 void ZTreeViewItem::dropFolder (const juce::File& source)
 {
     const auto copying = copyingRequested();
@@ -157,7 +164,7 @@ void ZTreeViewItem::dropFolder (const juce::File& source)
 
     if (PresetStore::isTaken (target))
     {
-        WarningBox::show (PresetTexts::moveFolderTitle, PresetTexts::folderWithSameNameHere);
+        warn (PresetTexts::moveFolderTitle, PresetTexts::folderWithSameNameHere);
         return;
     }
 
@@ -180,7 +187,7 @@ void ZTreeViewItem::dropFolder (const juce::File& source)
 
     if (!done)
     {
-        WarningBox::show (title, PresetTexts::folderOperationFailed (copying));
+        warn (title, PresetTexts::folderOperationFailed (copying));
         return;
     }
 
@@ -218,8 +225,8 @@ void ZTreeViewItem::dropPresets (const juce::StringArray& paths)
         onSelected (folder);
 
     if (failed)
-        WarningBox::show (copying ? PresetTexts::copyPresetTitle : PresetTexts::movePresetTitle,
-                          PresetTexts::someFilesCouldNotBe (copying));
+        warn (copying ? PresetTexts::copyPresetTitle : PresetTexts::movePresetTitle,
+              PresetTexts::someFilesCouldNotBe (copying));
 }
 
 void ZTreeViewItem::importFiles (const juce::StringArray& files)
@@ -259,7 +266,7 @@ void ZTreeViewItem::importFiles (const juce::StringArray& files)
         onSelected (folder);
 
     if (failed)
-        WarningBox::show (PresetTexts::importPresetTitle, PresetTexts::someFilesCouldNotBe (true));
+        warn (PresetTexts::importPresetTitle, PresetTexts::someFilesCouldNotBe (true));
 }
 
 //==============================================================================

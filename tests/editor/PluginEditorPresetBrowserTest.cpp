@@ -2,6 +2,7 @@
 // preset change, the about window, the first open under AAX, and pictures of the whole
 // window with the browser open.
 
+#include "presets/PresetDragDescription.h"
 #include "shared/Identifiers.h"
 #include "tests/editor/PluginEditorInspector.h"
 #include "tests/presets/PresetTestFolders.h"
@@ -42,6 +43,19 @@ void clickAndSettle (juce::Button& button)
 {
     button.triggerClick();
     MessageLoop::runUntilIdle();
+}
+
+juce::StringArray openWarningBoxes()
+{
+    juce::StringArray titles;
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
+            titles.add (box->getName());
+
+    titles.sort (false);
+    return titles;
 }
 } // namespace
 
@@ -113,6 +127,35 @@ TEST (PluginEditorPresetBrowser, ThePaintAfterALoadStoresTheWindowSizeAndClearsT
     bench.processor.setExtraValue (ExtraKeys::windowWidth, 123);
     editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_EQ (bench.processor.getExtraValue (ExtraKeys::windowWidth).toString(), "123");
+}
+
+TEST (PluginEditorPresetBrowser, WarningBoxesCloseWithTheEditor)
+{
+    EditorBench bench;
+    const auto broken = presetsRoot (bench).getChildFile ("Broken.T48Preset");
+    ASSERT_TRUE (broken.replaceWithText ("not a preset"));
+    ASSERT_TRUE (presetsRoot (bench).getChildFile ("A").createDirectory().wasOk());
+    auto editor = bench.openEditor();
+    PluginEditorInspector inspector (*editor);
+    ZPresetManagerInspector browser (inspector.presetManager);
+
+    // One box from an operation of the browser, one from a drop on its tree (folder A onto
+    // the folder it lies in), and one more that the user dismisses.
+    inspector.presetManager.loadPresetFile (broken);
+    browser.presetsRootItem()->itemDropped (
+        { PresetDragDescription::forFolder (presetsRoot (bench).getChildFile ("A")), &browser.tree(), {} },
+        0);
+    inspector.presetManager.loadPresetFile (broken);
+    MessageLoop::runUntilIdle();
+    ASSERT_EQ (openWarningBoxes().joinIntoString ("|"), "Load Preset|Load Preset|Move Folder");
+
+    auto* dismissed = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (dismissed, nullptr);
+    static_cast<juce::Component*> (dismissed)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (MessageLoop::runUntil ([] { return openWarningBoxes().size() == 2; }, 1000));
+
+    editor.reset();
+    EXPECT_TRUE (openWarningBoxes().isEmpty()) << "no box may outlive the plug-in's code";
 }
 
 TEST (PluginEditorPresetBrowser, HidesWithTheRowsWhileTheAboutWindowIsOpen)

@@ -80,6 +80,10 @@ TEST (PluginEditorWiring, EachResetRowClearsItsReadout)
           [] (LoudnessPanel& p) { return p.lfePeakReadout; }, floorDb },
         { "reset", Set::stereo(), Row::resetRow, [] (MeterEngine& m) { return m.outputShortTerm.load(); },
           [] (LoudnessPanel& p) { return p.shortTermReadout; }, floorDb },
+        // Shown only while the loudness is measured on the 5.1 fold-down.
+        { "TP OUT", Set::create7point1point4(), Row::tpOutRow,
+          [] (MeterEngine& m) { return m.foldDownTruePeakDb.load(); },
+          [] (LoudnessPanel& p) { return p.tpOutReadout; }, floorDb },
     };
 
     for (const auto& c : cases)
@@ -88,6 +92,13 @@ TEST (PluginEditorWiring, EachResetRowClearsItsReadout)
         auto& inspector = live.open();
         auto& panel = inspector.loudnessPanel;
         auto& meters = live.bench.processor.meters;
+
+        if (c.row == Row::tpOutRow)
+        {
+            live.bench.processor.setMeterReference51 (true);
+            live.waitForPanelTick();
+            ASSERT_GE (panel.rowTop (c.row), 0.0f) << c.name << ": the row is shown";
+        }
 
         live.runner.play (c.row == Row::lraRow ? 8.0 : 3.0);
         ASSERT_NE (c.meter (meters), c.cleared) << c.name << ": the programme moved it";

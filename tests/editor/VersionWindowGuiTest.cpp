@@ -1,11 +1,15 @@
 #include "editor/VersionWindowGui.h"
 #include "engine/PluginProcessor.h"
+#include "tests/editor/DesktopPointer.h"
 #include "tests/editor/MeterTestSupport.h"
 #include "tests/support/ComponentRendering.h"
+#include "tests/support/StandInOpener.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
+
+#include <unistd.h>
 
 using namespace MeterTestSupport;
 
@@ -110,6 +114,20 @@ TEST_F (AboutFixture, AClickAnywhereButOnTheLinkClosesTheWindow)
         EXPECT_FALSE (window.isVisible());
         EXPECT_FALSE (window.isOpen);
     }
+}
+
+TEST_F (AboutFixture, AClickOnTheLinkOpensItsAddressThroughThePlatformLayer)
+{
+    StandInOpener opener;
+    DesktopPointer pointer (editor);
+
+    pointer.click (window.link, window.link.getLocalBounds().getCentre().toFloat());
+
+    EXPECT_EQ (opener.waitForOpening(), juce::StringArray ("1", "https://vornholt.example/"));
+    // Started by this process itself, with the address as its argument: not from a shell in a
+    // forked copy of the host.
+    EXPECT_EQ (opener.parentOfLastOpening(), (int) getpid());
+    EXPECT_TRUE (window.isVisible() && window.isOpen);
 }
 
 TEST_F (AboutFixture, TheWindowRecoloursWithTheThemeButTheLinkKeepsItsFirstColour)

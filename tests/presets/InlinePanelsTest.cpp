@@ -62,7 +62,7 @@ TEST (InlinePanels, AHundredByFiftyPanelPlacesItsButtonsAndEditor)
     message.setMode (WarningInlinePanel::notice);
     EXPECT_FALSE (message.cancelButton.isVisible());
     EXPECT_EQ (message.confirmButton.getBounds(), juce::Rectangle<int> (40, 35, 20, 12));
-    EXPECT_EQ (message.confirmLookAndFeel.buttonWidth, 20.0f);
+    EXPECT_EQ (message.confirmLookAndFeel().buttonWidth, 20.0f);
     message.setMode (WarningInlinePanel::question);
     EXPECT_TRUE (message.cancelButton.isVisible());
     EXPECT_EQ (message.cancelButton.getBounds(), juce::Rectangle<int> (30, 35, 20, 12));
@@ -127,6 +127,37 @@ TEST (InlinePanels, MessageButtonsCallTheirCallbacksOrHide)
     EXPECT_EQ (confirms, 1);
     EXPECT_EQ (cancels, 1);
     EXPECT_TRUE (panel.isVisible());
+}
+
+TEST (InlinePanels, AMessagePanelDrawsThemedButtonsHoweverItIsShown)
+{
+    // The buttons' looks are made when the panel first shows: by showMessage, or by the
+    // owner making it visible.
+    PhosphorTheme theme;
+    const auto accent = theme.colourAt (0.85f);
+
+    for (const bool byShowMessage : { true, false })
+    {
+        WarningInlinePanel panel;
+        panel.setTheme (&theme);
+        panel.setSize (400, 160);
+
+        if (byShowMessage)
+            panel.showMessage ("Overwrite the preset 'Pad'?");
+        else
+            panel.setVisible (true);
+
+        const auto image = render (panel);
+
+        for (auto* button : { &panel.confirmButton, &panel.cancelButton })
+            EXPECT_GT (countPixels (
+                           image, [accent] (juce::Colour c) { return coloursClose (c, accent, 24); },
+                           button->getBounds()),
+                       10)
+                << byShowMessage;
+
+        EXPECT_EQ (panel.confirmLookAndFeel().buttonHeight, 40.0f);
+    }
 }
 
 TEST (InlinePanels, PanelsRenderInEitherThemeWithTheirPlaceholderAndMessage)

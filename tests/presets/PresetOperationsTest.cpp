@@ -6,6 +6,11 @@
 #include "presets/PresetTexts.h"
 #include "tests/presets/PresetBrowserFixture.h"
 
+#include <csignal>
+#include <linux/capability.h>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace
@@ -22,10 +27,55 @@ struct ScopedReadOnly
     juce::File file;
 };
 
-bool runningAsRoot()
+// Root writes into read-only folders all the same. While this lives, the calling thread
+// sets aside the capabilities that let it (they stay permitted, so they come back), and
+// permissions hold for it as for any user.
+struct ScopedPermissionsEnforced
 {
-    return geteuid() == 0;
-}
+    ScopedPermissionsEnforced()
+    {
+        if (syscall (SYS_capget, &header, saved) != 0)
+            return;
+
+        __user_cap_data_struct lowered[2] = { saved[0], saved[1] };
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        active = syscall (SYS_capset, &header, lowered) == 0;
+    }
+
+    ~ScopedPermissionsEnforced()
+    {
+        if (active)
+            syscall (SYS_capset, &header, saved);
+    }
+
+    __user_cap_header_struct header{ _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct saved[2]{};
+    bool active = false;
+};
+
+// A disk that takes no more bytes, for root too: the file size limit at 0 makes every write
+// into a file fail (with the signal it sends ignored), while files can still be made.
+struct ScopedDiskFull
+{
+    ScopedDiskFull()
+        : previousHandler (std::signal (SIGXFSZ, SIG_IGN))
+    {
+        getrlimit (RLIMIT_FSIZE, &previous);
+        auto full = previous;
+        full.rlim_cur = 0;
+        active = setrlimit (RLIMIT_FSIZE, &full) == 0;
+    }
+
+    ~ScopedDiskFull()
+    {
+        setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+    rlimit previous{};
+    void (*previousHandler) (int);
+    bool active = false;
+};
 } // namespace
 
 class PresetOperationsTest : public PresetBrowserTest
@@ -157,17 +207,25 @@ TEST_F (PresetOperationsTest, AFailedSaveLeavesTheStateAsItWasAndThePanelOpen)
     const auto storedBefore = extra (ExtraKeys::presetName);
     browser->presetChanged = 0;
 
-    // A name the file system cannot take: 128 two-byte letters and the extension.
+    // A name the file system cannot take (128 two-byte letters and the extension), a
+    // read-only folder, and a disk that takes no more bytes.
     const auto tooLong = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 128);
-    std::vector<std::function<void()>> failures{ [&] { saveAs (tooLong); } };
-
-    if (!runningAsRoot())
-        failures.push_back (
-            [&]
-            {
-                const ScopedReadOnly locked (root().getChildFile ("Locked"));
-                saveAs ("Bright");
-            });
+    const std::function<void()> failures[] = {
+        [&] { saveAs (tooLong); },
+        [&]
+        {
+            const ScopedReadOnly locked (root().getChildFile ("Locked"));
+            const ScopedPermissionsEnforced enforced;
+            ASSERT_TRUE (enforced.active);
+            saveAs ("Bright");
+        },
+        [&]
+        {
+            const ScopedDiskFull full;
+            ASSERT_TRUE (full.active);
+            saveAs ("Bright");
+        },
+    };
 
     for (auto& failure : failures)
     {
@@ -255,16 +313,28 @@ TEST_F (PresetOperationsTest, AFailedOverwriteSaysSoAndKeepsTheState)
     const auto storedBefore = extra (ExtraKeys::presetName);
     const auto bytesBefore = pad.loadFileAsString();
 
+    // A read-only preset, and a disk that takes no more bytes: the file stays as it was.
+    for (const bool diskFull : { false, true })
     {
-        const ScopedReadOnly locked (pad);
-        click (ui().saveButton());
-        click (ui().overwritePanel().confirmButton);
-    }
+        {
+            std::optional<ScopedReadOnly> locked;
+            std::optional<ScopedDiskFull> full;
 
-    expectWarning ("Error whilst saving", "Couldn't overwrite the selected preset!");
-    EXPECT_TRUE (ui().overwritePanel().isVisible());
-    EXPECT_EQ (pad.loadFileAsString(), bytesBefore);
-    EXPECT_EQ (extra (ExtraKeys::presetName), storedBefore);
+            if (diskFull)
+                full.emplace();
+            else
+                locked.emplace (pad);
+
+            click (ui().saveButton());
+            click (ui().overwritePanel().confirmButton);
+        }
+
+        expectWarning ("Error whilst saving", "Couldn't overwrite the selected preset!");
+        EXPECT_TRUE (ui().overwritePanel().isVisible()) << diskFull;
+        EXPECT_EQ (pad.loadFileAsString(), bytesBefore) << diskFull;
+        EXPECT_EQ (extra (ExtraKeys::presetName), storedBefore) << diskFull;
+        click (ui().overwritePanel().cancelButton);
+    }
 }
 
 //==============================================================================

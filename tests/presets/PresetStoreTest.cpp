@@ -229,28 +229,61 @@ TEST (PresetStore, SetDefaultSizeWritesNothingItCannotReadOrMayNotReplace)
     file.setReadOnly (false);
 }
 
+TEST (PresetStore, SetDefaultSizeClearsOldLeftoversWithoutWalkingLinkedFolders)
+{
+    PresetTestFolders folders;
+    const auto root = folders.root();
+    PresetTestFolders::writeBlob (root.getChildFile ("Default.T48Preset"), "<T48Oskev/>");
+    const auto oldLeftover =
+        PresetTestFolders::touch (root.getChildFile ("Mixes/.Default_temp1a2b.T48Preset"));
+    const auto youngLeftover = PresetTestFolders::touch (root.getChildFile (".Lead_temp77.T48Preset"));
+    makeOld (oldLeftover);
+
+    // Linked in from outside: folders that fan out through links, each level holding two
+    // links to the next, so that following links would visit 2^16 folders.
+    constexpr int levels = 16;
+    const auto outside = folders.base.getChildFile ("fan");
+
+    for (int level = levels; level >= 0; --level)
+    {
+        const auto folder = outside.getChildFile (juce::String (level));
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+
+        if (level < levels)
+        {
+            for (const auto* name : { "a", "b" })
+                ASSERT_TRUE (outside.getChildFile (juce::String (level + 1))
+                                 .createSymbolicLink (folder.getChildFile (name), true));
+        }
+    }
+
+    ASSERT_TRUE (outside.getChildFile ("0").createSymbolicLink (root.getChildFile ("Linked"), true));
+
+    PresetStore store;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_TRUE (store.storeWindowSizeInDefaultPreset (1000.0f, 700.0f));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
+
+    EXPECT_FALSE (oldLeftover.exists());
+    EXPECT_TRUE (youngLeftover.exists());
+}
+
 //==============================================================================
 TEST (PresetStore, ListingRemovesOnlyOldHiddenLeftoversInsideTheTree)
 {
     PresetTestFolders folders;
     const auto root = folders.root();
-    const auto write = [] (const juce::File& f)
-    {
-        f.getParentDirectory().createDirectory();
-        f.replaceWithText ("x");
-        return f;
-    };
-
-    const auto oldLeftover = write (root.getChildFile (".Default_temp1a2b.T48Preset"));
-    const auto deepLeftover = write (root.getChildFile ("A/B/.Pad_temp99.t48preset"));
-    const auto youngLeftover = write (root.getChildFile (".Lead_temp77.T48Preset"));
-    const auto hiddenText = write (root.getChildFile (".notes.txt"));
-    const auto notes = write (root.getChildFile ("notes.txt"));
-    const auto b = write (root.getChildFile ("b.T48Preset"));
-    const auto pad = write (root.getChildFile ("A/B/Pad.t48preset"));
+    const auto oldLeftover = PresetTestFolders::touch (root.getChildFile (".Default_temp1a2b.T48Preset"));
+    const auto deepLeftover = PresetTestFolders::touch (root.getChildFile ("A/B/.Pad_temp99.t48preset"));
+    const auto youngLeftover = PresetTestFolders::touch (root.getChildFile (".Lead_temp77.T48Preset"));
+    const auto hiddenText = PresetTestFolders::touch (root.getChildFile (".notes.txt"));
+    const auto notes = PresetTestFolders::touch (root.getChildFile ("notes.txt"));
+    const auto b = PresetTestFolders::touch (root.getChildFile ("b.T48Preset"));
+    const auto pad = PresetTestFolders::touch (root.getChildFile ("A/B/Pad.t48preset"));
 
     // A folder outside the tree, linked in: what lies there is not ours to clear.
-    const auto outside = write (folders.base.getChildFile ("elsewhere/.Other_temp1.T48Preset"));
+    const auto outside =
+        PresetTestFolders::touch (folders.base.getChildFile ("elsewhere/.Other_temp1.T48Preset"));
     ASSERT_TRUE (outside.getParentDirectory().createSymbolicLink (root.getChildFile ("Linked"), true));
 
     for (const auto& f : { oldLeftover, deepLeftover, hiddenText, notes, b, pad, outside })

@@ -22,6 +22,14 @@ struct PresetTestFolders
 
     juce::File root() const { return base.getChildFile ("Documents/Vornholt/T48 Oskev/Presets"); }
 
+    /** A file holding "x", with the folders it needs. */
+    static juce::File touch (const juce::File& file)
+    {
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("x");
+        return file;
+    }
+
     /** A preset file with the given XML as its blob, written byte for byte. */
     static juce::File writeBlob (const juce::File& file, const juce::String& xmlText)
     {

@@ -11,12 +11,7 @@ using namespace ComponentRendering;
 
 namespace
 {
-juce::File touch (const juce::File& file)
-{
-    file.getParentDirectory().createDirectory();
-    file.replaceWithText ("x");
-    return file;
-}
+constexpr auto touch = &PresetTestFolders::touch;
 
 juce::String namesOf (const juce::Array<juce::File>& files)
 {

@@ -49,6 +49,24 @@ TEST_F (ZTreeViewItemTest, ClosingKeepsSubItemsAndReopeningReadsTheDiskAgain)
     EXPECT_EQ (browser.rowLabels().joinIntoString ("|"), "Favorites|Presets|  A|    one|      deep|    two");
 }
 
+TEST_F (ZTreeViewItemTest, EveryFolderHoldsAHiddenNoticePanelThatGoesWithIt)
+{
+    makeFolders ({ "A" });
+    BrowserTree browser;
+    auto* a = browser.findItem ("A");
+    ASSERT_NE (a, nullptr);
+
+    const juce::Component::SafePointer<juce::Component> toast (&a->toast);
+    EXPECT_TRUE (a->toast.isNotice());
+    EXPECT_FALSE (a->toast.isVisible());
+    EXPECT_EQ (a->toast.getParentComponent(), nullptr);
+    EXPECT_FALSE (a->toast.isOnDesktop());
+    EXPECT_TRUE (a->toast.getMessage().isEmpty());
+
+    browser.presetsRoot->clearSubItems();
+    EXPECT_EQ (toast, nullptr);
+}
+
 TEST_F (ZTreeViewItemTest, ScannedItemsKeepTheirSizeUntilTheLayoutTheScanAsksFor)
 {
     makeFolders ({ "A", "B" });

@@ -13,14 +13,17 @@ public:
     StandInOpener()
         : root (juce::File::createTempFile ("opener"))
         , record (root.getChildFile ("opened.txt"))
+        , parent (root.getChildFile ("parent.txt"))
         , previousPath (juce::SystemStats::getEnvironmentVariable ("PATH", {}))
     {
         const auto bin = root.getChildFile ("bin");
         bin.createDirectory();
         const auto opener = bin.getChildFile ("xdg-open");
         const auto path = record.getFullPathName();
+        // The parent's process id first, so it is there once the arguments are.
         opener.replaceWithText (
-            "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >> '" + path +
+            "#!/bin/sh\necho \"$PPID\" > '" + parent.getFullPathName() +
+                "'\n{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >> '" + path +
                 ".part'\nmv '" + path + ".part' '" + path + "'\n",
             false, false, "\n");
         opener.setExecutePermission (true);
@@ -46,12 +49,17 @@ public:
         return lines;
     }
 
+    /** The process that started the last opening: this one when it ran the opener itself,
+        another when the opener ran from a shell. */
+    int parentOfLastOpening() const { return parent.loadFileAsString().trim().getIntValue(); }
+
     /** Waits a little and tells whether anything was opened at all. */
     bool openedAnything (int waitMs = 300) const { return !waitForOpening (waitMs).isEmpty(); }
 
 private:
     juce::File root;
     juce::File record;
+    juce::File parent;
     juce::String previousPath;
 
     JUCE_DECLARE_NON_COPYABLE (StandInOpener)
