@@ -5,6 +5,7 @@
 // then the editor clipped to them, once per display frame. All into software images, as the
 // host's window is drawn on Linux.
 
+#include "bench/MovingMeterValues.h"
 #include "tests/editor/PluginEditorInspector.h"
 #include "tests/support/RepaintRecorder.h"
 
@@ -40,26 +41,11 @@ struct OpenEditor
     // What the audio thread would have published since the last tick.
     void moveValues()
     {
-        const auto t = (float) ++step * 0.033f;
-        const auto wave = std::sin (t * 2.0f);
+        const auto wave = MovingMeterValues::publish (processor, ++step);
         auto& m = processor.meters;
-        processor.inputLevelDbLeft = -14.0f + 6.0f * wave;
-        processor.inputLevelDbRight = -15.0f + 6.0f * std::sin (t * 2.3f);
-        m.inputPeakHoldDb[0] = -3.0f + wave;
-        m.inputPeakHoldDb[1] = -3.5f + wave;
-        processor.slowReductionDisplayDb = -2.0f - 1.5f * wave;
-        processor.fastReductionPeak = step % 4 == 0 ? 2.5f : 0.0f;
-        m.outputMomentary = -12.0f + 3.0f * wave;
-        m.outputShortTerm = -13.0f + wave;
-        m.outputIntegrated = -14.0f;
-        m.loudnessRangeLu = 5.5f;
-        m.samplePeakDb = -1.2f + 0.1f * wave;
         m.truePeakDb = -1.0f;
         m.trimPeakDb = -1.2f;
         m.correlation = 0.4f + 0.5f * wave;
-        m.grSlowDb = 2.0f + 1.5f * wave;
-        m.grFastDb = 1.0f;
-        m.grMaxDb = 6.0f;
     }
 
     // A display frame: the peer paints what the ticks since the last frame asked for.

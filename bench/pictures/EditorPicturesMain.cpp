@@ -8,6 +8,7 @@
 // 1560 wide. The values and the clock are fixed, so two runs of one build give the same
 // pictures.
 
+#include "bench/MovingMeterValues.h"
 #include "tests/editor/PluginEditorInspector.h"
 #include "tests/support/MouseEvents.h"
 
@@ -28,30 +29,16 @@ void save (const juce::Image& image, const juce::File& file)
     png.writeImageToStream (image, out);
 }
 
-// The values the audio thread would have published at a step of a moving programme.
+// The values the audio thread would have published at a step of a moving programme, with the
+// true peak over the Ceiling so the over dot shows.
 void publish (PluginProcessor& processor, int step)
 {
-    const auto t = (float) step * 0.033f;
-    const auto wave = std::sin (t * 2.0f);
+    MovingMeterValues::publish (processor, step);
     auto& m = processor.meters;
-    processor.inputLevelDbLeft = -14.0f + 6.0f * wave;
-    processor.inputLevelDbRight = -15.0f + 6.0f * std::sin (t * 2.3f);
-    m.inputPeakHoldDb[0] = -3.0f + wave;
-    m.inputPeakHoldDb[1] = -3.5f + wave;
-    processor.slowReductionDisplayDb = -2.0f - 1.5f * wave;
-    processor.fastReductionPeak = step % 4 == 0 ? 2.5f : 0.0f;
-    m.outputMomentary = -12.0f + 3.0f * wave;
-    m.outputShortTerm = -13.0f + wave;
-    m.outputIntegrated = -14.0f;
-    m.loudnessRangeLu = 5.5f;
-    m.samplePeakDb = -1.2f + 0.1f * wave;
     m.truePeakDb = 0.4f;
     m.trimPeakDb = 0.3f;
     m.lfePeakDb = -2.0f;
     m.correlation = 0.05f;
-    m.grSlowDb = 2.0f + 1.5f * wave;
-    m.grFastDb = 1.0f;
-    m.grMaxDb = 6.0f;
 }
 } // namespace
 
