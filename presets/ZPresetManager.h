@@ -148,7 +148,9 @@ private:
     static bool readPresetBlob (const juce::File& file, juce::MemoryBlock& blob);
     bool loadBlobInto (const juce::File& file);
     juce::File selectedRowFile() const;
-    void relistFolderAndSelect (const juce::File& file);
+    /** Lists the folder afresh and selects the file's row, scrolled into view if asked;
+        the row, or -1 when the file is not listed. */
+    int relistFolderAndSelect (const juce::File& folder, const juce::File& file, bool scrollToRow);
 
     //==============================================================================
     juce::File currentPresetFile;

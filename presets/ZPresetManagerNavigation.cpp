@@ -36,16 +36,7 @@ void ZPresetManager::navigateTo (const juce::File& target)
     if (parent.getFullPathName().isNotEmpty() && parent.exists())
         revealFolder (parent);
 
-    listModel.setFolder (parent);
-    presetList.updateContent();
-
-    const auto row = listModel.rowOfFile (target);
-
-    if (row >= 0)
-    {
-        presetList.selectRow (row);
-        presetList.scrollToEnsureRowIsOnscreen (row);
-    }
+    relistFolderAndSelect (parent, target, true);
 }
 
 ZTreeViewItem* ZPresetManager::findItemForPath (ZTreeViewItem* item, const juce::File& folder)

@@ -133,15 +133,22 @@ juce::MemoryBlock ZPresetManager::stateBlobFor (const juce::File& preset) const
     return blob;
 }
 
-void ZPresetManager::relistFolderAndSelect (const juce::File& file)
+int ZPresetManager::relistFolderAndSelect (const juce::File& folder, const juce::File& file, bool scrollToRow)
 {
-    listModel.setFolder (listModel.getFolder());
+    listModel.setFolder (folder);
     presetList.updateContent();
 
     const auto row = listModel.rowOfFile (file);
 
     if (row >= 0)
+    {
         presetList.selectRow (row);
+
+        if (scrollToRow)
+            presetList.scrollToEnsureRowIsOnscreen (row);
+    }
+
+    return row;
 }
 
 //==============================================================================
@@ -166,17 +173,7 @@ void ZPresetManager::loadPresetAtRow (int step)
     if (!loadBlobInto (file))
         return;
 
-    listModel.setFolder (listModel.getFolder());
-    presetList.updateContent();
-
-    const auto loadedRow = listModel.rowOfFile (file);
-
-    if (loadedRow >= 0)
-    {
-        presetList.selectRow (loadedRow);
-        presetList.scrollToEnsureRowIsOnscreen (loadedRow);
-    }
-
+    relistFolderAndSelect (listModel.getFolder(), file, true);
     setCurrentPreset (file);
     repaint();
 }
@@ -196,14 +193,7 @@ void ZPresetManager::buttonClicked (juce::Button* button)
 
     selectFolderInTree (folder);
 
-    listModel.setFolder (folder);
-    presetList.updateContent();
-
-    const auto row = listModel.rowOfFile (currentPresetFile);
-
-    if (row >= 0)
-        presetList.selectRow (row);
-    else
+    if (relistFolderAndSelect (folder, currentPresetFile, false) < 0)
         presetList.deselectAllRows();
 
     loadPresetAtRow (step);
@@ -290,7 +280,7 @@ void ZPresetManager::savePresetAs (const juce::String& typedName)
     }
 
     setCurrentPreset (file);
-    relistFolderAndSelect (file);
+    relistFolderAndSelect (listModel.getFolder(), file, false);
     setBrowserVisible (false);
     resized();
 }
@@ -333,7 +323,7 @@ void ZPresetManager::overwriteSelectedPreset()
     }
 
     setCurrentPreset (file);
-    relistFolderAndSelect (file);
+    relistFolderAndSelect (listModel.getFolder(), file, false);
     setBrowserVisible (false);
 }
 

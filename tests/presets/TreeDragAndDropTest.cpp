@@ -33,7 +33,10 @@ struct Box
 class TreeDragAndDrop : public PresetFolders
 {
 protected:
-    TreeDragAndDrop()
+    TreeDragAndDrop() { makeLayout(); }
+
+    /** Lays out the folders above and opens a browser on them. */
+    void makeLayout()
     {
         makeFile ("A/p1.T48Preset", "from A");
         makeFile ("A/notes.txt", "notes");
@@ -325,13 +328,7 @@ TEST_F (TreeDragAndDrop, Scenarios)
     {
         SCOPED_TRACE (s.name);
         root().deleteRecursively();
-        makeFile ("A/p1.T48Preset", "from A");
-        makeFile ("A/notes.txt", "notes");
-        makeFolders ({ "A/sub", "C" });
-        makeFile ("B/p1.T48Preset", "from B");
-        makeFile ("B/Default.T48Preset", "default");
-        makeFile ("p2.T48Preset", "p2");
-        browser = std::make_unique<BrowserTree> (200, 400);
+        makeLayout();
         boxes.clear();
 
         EXPECT_EQ (drag (s.description, s.target, s.shift), s.accepted);
