@@ -26,9 +26,7 @@ PhosphorKnob::PhosphorKnob (PhosphorTheme& t, juce::AudioProcessorValueTreeState
 
     slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    // A 300-degree sweep from about seven o'clock clockwise to about five o'clock.
-    slider.setRotaryParameters (juce::MathConstants<float>::pi * 7.0f / 6.0f,
-                                juce::MathConstants<float>::pi * 17.0f / 6.0f, true);
+    slider.setRotaryParameters (rotaryStartAngle, rotaryEndAngle, true);
     slider.setMouseClickGrabsKeyboardFocus (false);
     addAndMakeVisible (slider);
 
