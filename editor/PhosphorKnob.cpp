@@ -97,8 +97,8 @@ void PhosphorKnob::applyTypedText()
     if (const auto typed = EditableValueLabel::parseTypedValue (valueLabel.getText()))
         slider.setValue (*typed, juce::sendNotificationSync);
 
-    valueLabel.setText (getValueText(), juce::dontSendNotification);
-    valueLabel.setColour (juce::Label::textColourId, theme->colourAt (getValueTextLevel()));
+    // The typed text goes either way, also when the value stays as it was.
+    refreshReadout();
 }
 
 void PhosphorKnob::refreshReadout()
