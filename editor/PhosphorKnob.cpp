@@ -110,12 +110,7 @@ void PhosphorKnob::refreshReadout()
 
 void PhosphorKnob::applyThemeToLabel()
 {
-    valueLabel.setFont (theme->fontOfSize (12.0f));
-    valueLabel.setColour (juce::Label::backgroundWhenEditingColourId,
-                          theme->getBackgroundColour().brighter (0.06f));
-    valueLabel.setColour (juce::Label::outlineWhenEditingColourId, theme->colourAt (0.3f));
-    valueLabel.setColour (juce::Label::textWhenEditingColourId, theme->colourAt (0.85f));
-    valueLabel.setColour (juce::Label::textColourId, theme->colourAt (getValueTextLevel()));
+    valueLabel.applyTheme (*theme, 12.0f, getValueTextLevel());
 }
 
 void PhosphorKnob::mouseEnter (const juce::MouseEvent&)
