@@ -65,6 +65,15 @@ std::optional<double> EditableValueLabel::parseTypedValue (const juce::String& t
     return value;
 }
 
+void EditableValueLabel::applyTheme (const PhosphorTheme& theme, float fontSize, float textLevel)
+{
+    setFont (theme.fontOfSize (fontSize));
+    setColour (juce::Label::textColourId, theme.colourAt (textLevel));
+    setColour (juce::Label::backgroundWhenEditingColourId, theme.getBackgroundColour().brighter (0.06f));
+    setColour (juce::Label::outlineWhenEditingColourId, theme.colourAt (0.3f));
+    setColour (juce::Label::textWhenEditingColourId, theme.colourAt (0.85f));
+}
+
 juce::TextEditor* EditableValueLabel::createEditorComponent()
 {
     auto* ed = new TabAwareEditor (*this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PhosphorTheme.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -40,6 +42,10 @@ public:
         leading "+" accepted), or nothing when it reads as NaN, which must never reach a
         parameter. Infinities come back as they are, for the slider to clamp. */
     static std::optional<double> parseTypedValue (const juce::String& text);
+
+    /** Takes the theme's look: the font at fontSize, the text at textLevel, and the editor's
+        background, outline and text in the theme's editing colours. */
+    void applyTheme (const PhosphorTheme& theme, float fontSize, float textLevel);
 
     std::function<void()> onTab;
     std::function<void()> onShiftTab;

@@ -31,8 +31,7 @@ double ForesightKnob::tempoToPosition (double bpm)
 float ForesightKnob::positionToAngle (double position)
 {
     const auto proportion = juce::jlimit (0.0, 1.0, position / 100.0);
-    return (float) (proportion * juce::MathConstants<double>::pi * 5.0 / 3.0 +
-                    juce::MathConstants<double>::pi * 7.0 / 6.0);
+    return (float) (rotaryStartAngle + proportion * (rotaryEndAngle - rotaryStartAngle));
 }
 
 void ForesightKnob::paint (juce::Graphics& g)

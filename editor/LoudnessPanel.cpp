@@ -66,12 +66,7 @@ void LoudnessPanel::buildTrimControl()
 
 void LoudnessPanel::applyTrimLabelTheme()
 {
-    trimLabel.setFont (theme->fontOfSize (14.0f));
-    trimLabel.setColour (juce::Label::textColourId, theme->colourAt (0.7f));
-    trimLabel.setColour (juce::Label::backgroundWhenEditingColourId,
-                         theme->getBackgroundColour().brighter (0.06f));
-    trimLabel.setColour (juce::Label::outlineWhenEditingColourId, theme->colourAt (0.3f));
-    trimLabel.setColour (juce::Label::textWhenEditingColourId, theme->colourAt (0.85f));
+    trimLabel.applyTheme (*theme, 14.0f, 0.7f);
 }
 
 void LoudnessPanel::showTrimValue()

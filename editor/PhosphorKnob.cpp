@@ -26,9 +26,7 @@ PhosphorKnob::PhosphorKnob (PhosphorTheme& t, juce::AudioProcessorValueTreeState
 
     slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    // A 300-degree sweep from about seven o'clock clockwise to about five o'clock.
-    slider.setRotaryParameters (juce::MathConstants<float>::pi * 7.0f / 6.0f,
-                                juce::MathConstants<float>::pi * 17.0f / 6.0f, true);
+    slider.setRotaryParameters (rotaryStartAngle, rotaryEndAngle, true);
     slider.setMouseClickGrabsKeyboardFocus (false);
     addAndMakeVisible (slider);
 
@@ -99,8 +97,8 @@ void PhosphorKnob::applyTypedText()
     if (const auto typed = EditableValueLabel::parseTypedValue (valueLabel.getText()))
         slider.setValue (*typed, juce::sendNotificationSync);
 
-    valueLabel.setText (getValueText(), juce::dontSendNotification);
-    valueLabel.setColour (juce::Label::textColourId, theme->colourAt (getValueTextLevel()));
+    // The typed text goes either way, also when the value stays as it was.
+    refreshReadout();
 }
 
 void PhosphorKnob::refreshReadout()
@@ -112,12 +110,7 @@ void PhosphorKnob::refreshReadout()
 
 void PhosphorKnob::applyThemeToLabel()
 {
-    valueLabel.setFont (theme->fontOfSize (12.0f));
-    valueLabel.setColour (juce::Label::backgroundWhenEditingColourId,
-                          theme->getBackgroundColour().brighter (0.06f));
-    valueLabel.setColour (juce::Label::outlineWhenEditingColourId, theme->colourAt (0.3f));
-    valueLabel.setColour (juce::Label::textWhenEditingColourId, theme->colourAt (0.85f));
-    valueLabel.setColour (juce::Label::textColourId, theme->colourAt (getValueTextLevel()));
+    valueLabel.applyTheme (*theme, 12.0f, getValueTextLevel());
 }
 
 void PhosphorKnob::mouseEnter (const juce::MouseEvent&)

@@ -37,6 +37,11 @@ public:
     /** The theme level of the readout's text. */
     virtual float getValueTextLevel() const;
 
+    /** The dial's 300-degree sweep, in radians clockwise from twelve o'clock: from about
+        seven o'clock to about five o'clock. */
+    static constexpr float rotaryStartAngle = juce::MathConstants<float>::pi * 7.0f / 6.0f;
+    static constexpr float rotaryEndAngle = juce::MathConstants<float>::pi * 17.0f / 6.0f;
+
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;

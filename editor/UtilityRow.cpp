@@ -10,8 +10,6 @@ UtilityRow::PhosphorButton::PhosphorButton (PhosphorTheme& t, const juce::String
     : juce::TextButton (buttonText)
     , theme (&t)
 {
-    setButtonText (buttonText);
-    setClickingTogglesState (false);
 }
 
 void UtilityRow::PhosphorButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted,
@@ -66,7 +64,6 @@ UtilityRow::UtilityRow (PhosphorTheme& t, juce::AudioProcessorValueTreeState& st
             onHoverText (text);
     };
 
-    buttonA.setClickingTogglesState (false);
     buttonA.onClick = [this]
     {
         abSlots->selectSlotA();
@@ -74,7 +71,6 @@ UtilityRow::UtilityRow (PhosphorTheme& t, juce::AudioProcessorValueTreeState& st
     };
     addAndMakeVisible (buttonA);
 
-    buttonB.setClickingTogglesState (false);
     buttonB.onClick = [this]
     {
         abSlots->selectSlotB();
