@@ -8,6 +8,7 @@
 
 #include "host/HostError.h"
 #include "host/PluginLoader.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/X11Errors.h"
 
 #include <atomic>
@@ -15,20 +16,11 @@
 #include <iostream>
 #include <thread>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
 void runMessageLoop (int milliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (2);
+    MessageLoop::runUntil ([] { return false; }, milliseconds);
 }
 
 void report (const juce::String& line)
