@@ -63,6 +63,22 @@ passed_in()
     grep -Eo '^\[  PASSED  \] [0-9]+ tests?' "$1" | tail -1 | grep -Eo '[0-9]+' || echo 0
 }
 
+# Shows a finished Google Test program's summary under a title and counts its passed tests; on
+# a failure (its exit status non-zero) shows the whole log, counts one failure and returns 1.
+report_program()
+{
+    local title="$1" programLog="$2" programStatus="$3"
+    echo
+    echo "$title"
+    grep -E '^\[  (PASSED|FAILED|SKIPPED) +\]|^\[==========\]' "$programLog" || true
+    passed=$((passed + $(passed_in "$programLog")))
+    if [ "$programStatus" -ne 0 ]; then
+        cat "$programLog"
+        failed=$((failed + 1))
+        return 1
+    fi
+}
+
 # --- The editor hosted with JUCE's leak detector ----------------------------------------------
 # A Debug build of the plug-in alone, whose JUCE reports leaked and doubly deleted objects and
 # failed assertions on stderr; the hosting test opens, resizes and closes its editor in the VST3
@@ -80,13 +96,7 @@ run_isolated "$build" env T48_LEAK_DETECTOR=1 T48_HOSTED_VST3="$debugArtefacts/V
     "$root/tests/support/run-with-xvfb.sh" "$build/tests/t48_pluginhosting_tests" >"$hostingLog" 2>&1
 status=$?
 set -e
-echo
-echo "Debug plug-in hosted with the leak detector:"
-grep -E '^\[  (PASSED|FAILED) +\]' "$hostingLog" || true
-passed=$((passed + $(passed_in "$hostingLog")))
-if [ "$status" -ne 0 ]; then
-    cat "$hostingLog"
-    failed=$((failed + 1))
+if ! report_program "Debug plug-in hosted with the leak detector:" "$hostingLog" "$status"; then
     echo "The Debug plug-in's editor failed in JUCE's hosting."
     exit "$status"
 fi
@@ -113,13 +123,7 @@ for program in t48_dsp_tests t48_meter_tests t48_engine_tests; do
     status=$?
     set -e
     index=$((index + 1))
-    echo
-    echo "clang, plain kernels: $program"
-    grep -E '^\[  (PASSED|FAILED|SKIPPED) +\]|^\[==========\]' "$portable/$program.txt" || true
-    passed=$((passed + $(passed_in "$portable/$program.txt")))
-    if [ "$status" -ne 0 ]; then
-        cat "$portable/$program.txt"
-        failed=$((failed + 1))
+    if ! report_program "clang, plain kernels: $program" "$portable/$program.txt" "$status"; then
         portableFailed=1
     fi
 done

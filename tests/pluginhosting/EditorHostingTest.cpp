@@ -1,34 +1,16 @@
+#include "tests/support/ChildProgram.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 namespace
 {
-struct HostRun
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
 // Runs the editor host on a bundle in its own process, so that the plug-in is unloaded and
 // its leak detector has spoken by the time the output is read.
-HostRun hostEditor (const juce::File& bundle, const juce::File& screenshot)
+ChildProgram::Result hostEditor (const juce::File& bundle, const juce::File& screenshot)
 {
-    juce::ChildProcess process;
-    HostRun run;
-
-    if (!process.start (
-            juce::StringArray{ T48_SCRIPTED_HOST, bundle.getFullPathName(), screenshot.getFullPathName() },
-            juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return run;
-
-    run.output = process.readAllProcessOutput();
-
-    if (process.waitForProcessToFinish (120000))
-        run.exitCode = (int) process.getExitCode();
-    else
-        process.kill();
-
-    return run;
+    return ChildProgram::run ({ T48_SCRIPTED_HOST, bundle.getFullPathName(), screenshot.getFullPathName() },
+                              120000);
 }
 
 juce::File screenshotFolder()

@@ -1,4 +1,5 @@
 #include "editor/PhosphorTheme.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/ComponentRendering.h"
 
 #include <gtest/gtest.h>
@@ -10,24 +11,9 @@
 
 namespace
 {
-struct CommandRun
+ChildProgram::Result runCommand (const juce::StringArray& arguments)
 {
-    int exitCode = -1;
-    juce::String output;
-};
-
-CommandRun runCommand (const juce::StringArray& arguments, int timeoutMs = 20000)
-{
-    CommandRun run;
-    juce::ChildProcess process;
-    if (!process.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return run;
-    run.output = process.readAllProcessOutput();
-    if (process.waitForProcessToFinish (timeoutMs))
-        run.exitCode = (int) process.getExitCode();
-    else
-        process.kill();
-    return run;
+    return ChildProgram::run (arguments, 20000);
 }
 
 /** The first visible window with exactly this title, or 0 when none shows up in time. */

@@ -3,6 +3,7 @@
 // photographed with ImageMagick's import, and the host's saved state is read at the end.
 // Everything the plug-in writes lies in a HOME of the test's own.
 
+#include "tests/support/ChildProgram.h"
 #include "tests/support/ComponentRendering.h"
 
 #include <gtest/gtest.h>
@@ -18,23 +19,12 @@ juce::File builtBundle()
 // A program run to its end, its output kept; false when it failed or took too long.
 bool runProgram (const juce::StringArray& command, juce::String* output = nullptr)
 {
-    juce::ChildProcess process;
-
-    if (!process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return false;
-
-    const auto text = process.readAllProcessOutput();
+    const auto run = ChildProgram::run (command, 20000);
 
     if (output != nullptr)
-        *output = text;
+        *output = run.output;
 
-    if (!process.waitForProcessToFinish (20000))
-    {
-        process.kill();
-        return false;
-    }
-
-    return process.getExitCode() == 0;
+    return run.exitCode == 0;
 }
 
 bool haveProgram (const juce::String& name)

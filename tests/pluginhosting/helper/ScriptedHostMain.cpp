@@ -4,43 +4,27 @@
 // hosts do. It reports what it saw, one fact a line, for the test that runs it; JUCE's leak
 // detector reports in the plug-in's own output when the plug-in unloads.
 //
-//     t48_scripted_host <bundle> [screenshot.png] [seconds to measure the message thread's CPU]
+//     t48_scripted_host <bundle> [screenshot.png]
 
 #include "host/HostError.h"
 #include "host/PluginLoader.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/X11Errors.h"
 
 #include <atomic>
-#include <ctime>
 #include <iostream>
 #include <thread>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
 void runMessageLoop (int milliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (2);
+    MessageLoop::runUntil ([] { return false; }, milliseconds);
 }
 
 void report (const juce::String& line)
 {
     std::cout << line << std::endl;
-}
-
-double threadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
 }
 
 juce::String sizeOf (const juce::Component& c)
@@ -61,7 +45,7 @@ struct HostWindow : juce::DocumentWindow
     void closeButtonPressed() override {}
 };
 
-int run (const juce::File& bundle, const juce::File& screenshot, int measureSeconds)
+int run (const juce::File& bundle, const juce::File& screenshot)
 {
     PluginLoader loader;
     auto plugin = loader.load (bundle, 48000.0, 512);
@@ -110,19 +94,6 @@ int run (const juce::File& bundle, const juce::File& screenshot, int measureSeco
         window.setVisible (true);
         runMessageLoop (1500);
         report ("editor " + sizeOf (*editor));
-
-        // The share of one core the open editor takes on the host's message thread, with its
-        // meters moving: timers, data sources, painting and the window system's calls.
-        if (measureSeconds > 0)
-        {
-            const auto cpuBefore = threadCpuSeconds();
-            const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
-            runMessageLoop (measureSeconds * 1000);
-            const auto cpu = threadCpuSeconds() - cpuBefore;
-            const auto wall = (juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0;
-            report ("message thread cpu " + juce::String (100.0 * cpu / wall, 2) + "% at " +
-                    sizeOf (*editor));
-        }
 
         // The host drags the window's corner: the plug-in keeps its aspect ratio.
         editor->setSize (1170, 900);
@@ -174,8 +145,7 @@ int main (int argc, char** argv)
         {
             result = run (juce::File (juce::CharPointer_UTF8 (argv[1])),
                           argc > 2 && argv[2][0] != 0 ? juce::File (juce::CharPointer_UTF8 (argv[2]))
-                                                      : juce::File(),
-                          argc > 3 ? std::atoi (argv[3]) : 0);
+                                                      : juce::File());
         }
         catch (const HostError& e)
         {
