@@ -240,6 +240,11 @@ private:
         keeps its value), an infinity becomes the end of the parameter's range. */
     bool makeFinite (const juce::String& parameterID, float& value) const;
 
+    /** After the tree took a new state: sets each switch that is not exactly at the end of its
+        range the state holds (a host may have left 0.194, which reads OFF) to that end, and
+        tells the host. Changes nothing the audio path hears: the state's value is in force. */
+    void settleSwitchesOnRestoredState();
+
     /** Runs a block whose size or channel count differs from the prepared ones (or any
         single-precision block) through doublePrecisionBuffer, in pieces no longer than
         prepared, so that nothing ever writes past a buffer and nothing allocates. */

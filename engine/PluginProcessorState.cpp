@@ -65,6 +65,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     StateSanitiser::addMissingParameters (tree, valueTreeState);
     valueTreeState.replaceState (tree);
+    settleSwitchesOnRestoredState();
 }
 
 void PluginProcessor::forceMatchOffInTree (juce::ValueTree tree)
