@@ -56,8 +56,10 @@ PluginProcessor::PluginProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-    , valueTreeState (*this, &undoManager, juce::Identifier (ProductStrings::stateType),
-                      createParameterLayout())
+    // Nothing offers undo, so the tree keeps no history: with an undo manager every flush of
+    // automated values would add to one transaction that never closes, for as long as the
+    // instance lives.
+    , valueTreeState (*this, nullptr, juce::Identifier (ProductStrings::stateType), createParameterLayout())
     , abSlots (valueTreeState, stateLock)
 {
     for (const auto& id : parameterIds)

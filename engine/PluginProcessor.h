@@ -2,9 +2,9 @@
 
 #include "engine/ABSlotStore.h"
 #include "engine/dsp/BypassDelay.h"
+#include "engine/dsp/CeilingLimiter.h"
 #include "engine/dsp/ChannelLayoutInfo.h"
 #include "engine/dsp/ChannelRoleMap.h"
-#include "engine/dsp/CeilingLimiter.h"
 #include "engine/dsp/DriftModulator.h"
 #include "engine/dsp/Oversampler.h"
 #include "engine/dsp/RampedGain.h"
@@ -100,7 +100,7 @@ public:
     static void forceMatchOffInTree (juce::ValueTree tree);
 
     /** Writes the value of every EXTRA entry with this key (type and key compared ignoring
-        case), or appends a new entry; always through the undo manager. */
+        case), or appends a new entry. */
     void setExtraValue (const juce::String& key, const juce::var& value);
     /** The first matching entry's value, or the text "-1" when there is none. */
     juce::var getExtraValue (const juce::String& key) const;
@@ -108,10 +108,10 @@ public:
     bool hasExtraEntries();
     static bool hasExtraEntries (const juce::ValueTree& tree);
 
-    /** Hands the preset store this processor's state, undo manager and state lock, then lets
-        it make the Default preset when the presets root has none and load it. The
-        constructor does this under every wrapper but AAX; under AAX the preset browser does
-        it when the editor first opens on a state without EXTRA entries. */
+    /** Hands the preset store this processor's state and state lock, then lets it make the
+        Default preset when the presets root has none and load it. The constructor does this
+        under every wrapper but AAX; under AAX the preset browser does it when the editor
+        first opens on a state without EXTRA entries. */
     void loadDefaultPreset();
 
     /** 5.1 fold-down metering; only layouts with channels beyond 5.1 can have it on. */
@@ -149,7 +149,6 @@ private:
     int limitingHoldCounter = 0;
 
     juce::StringArray parameterIds;
-    juce::UndoManager undoManager;
     mutable juce::CriticalSection stateLock;
 
 public:
@@ -240,6 +239,11 @@ private:
     /** A value a host or a restore hands over that is not finite: NaN is dropped (the mirror
         keeps its value), an infinity becomes the end of the parameter's range. */
     bool makeFinite (const juce::String& parameterID, float& value) const;
+
+    /** After the tree took a new state: sets each switch that is not exactly at the end of its
+        range the state holds (a host may have left 0.194, which reads OFF) to that end, and
+        tells the host. Changes nothing the audio path hears: the state's value is in force. */
+    void settleSwitchesOnRestoredState();
 
     /** Runs a block whose size or channel count differs from the prepared ones (or any
         single-precision block) through doublePrecisionBuffer, in pieces no longer than

@@ -87,6 +87,21 @@ bool PluginProcessor::makeFinite (const juce::String& parameterID, float& value)
     return true;
 }
 
+void PluginProcessor::settleSwitchesOnRestoredState()
+{
+    // The tree passes a restored value on only when it differs from the current one, and every
+    // normalised value below 0.5 is the same OFF: without this a host would go on reading the
+    // 0.194 it set before the restore, not the 0 the state holds.
+    for (const auto* id : { &ParamIDs::bypass, &ParamIDs::match })
+    {
+        auto* parameter = valueTreeState.getParameter (*id);
+        const auto restored = parameter->convertTo0to1 (valueTreeState.getRawParameterValue (*id)->load());
+
+        if (parameter->getValue() != restored)
+            parameter->setValueNotifyingHost (restored);
+    }
+}
+
 void PluginProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     std::atomic<float>* const mirrors[] = { &gainDb,        &composurePercent, &gripPercent,

@@ -65,6 +65,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     StateSanitiser::addMissingParameters (tree, valueTreeState);
     valueTreeState.replaceState (tree);
+    settleSwitchesOnRestoredState();
 }
 
 void PluginProcessor::forceMatchOffInTree (juce::ValueTree tree)
@@ -86,7 +87,7 @@ void PluginProcessor::setExtraValue (const juce::String& key, const juce::var& v
     {
         if (isExtraEntryFor (child, key))
         {
-            child.setProperty (StateSanitiser::valueProperty, value, &undoManager);
+            child.setProperty (StateSanitiser::valueProperty, value, nullptr);
             matched = true;
         }
     }
@@ -95,9 +96,9 @@ void PluginProcessor::setExtraValue (const juce::String& key, const juce::var& v
         return;
 
     juce::ValueTree entry{ juce::Identifier (ProductStrings::extraTag) };
-    entry.setProperty (StateSanitiser::idProperty, key, &undoManager);
-    entry.setProperty (StateSanitiser::valueProperty, value, &undoManager);
-    state.appendChild (entry, &undoManager);
+    entry.setProperty (StateSanitiser::idProperty, key, nullptr);
+    entry.setProperty (StateSanitiser::valueProperty, value, nullptr);
+    state.appendChild (entry, nullptr);
 }
 
 juce::var PluginProcessor::getExtraValue (const juce::String& key) const
@@ -136,7 +137,6 @@ bool PluginProcessor::hasExtraEntries (const juce::ValueTree& tree)
 void PluginProcessor::loadDefaultPreset()
 {
     presetStore.setValueTreeState (&valueTreeState);
-    presetStore.setUndoManager (&undoManager);
     presetStore.setStateLock (&stateLock);
     presetStore.loadDefaultPreset (*this);
 }

@@ -112,9 +112,9 @@ juce::Array<juce::File> PresetStore::ensureDefaultPreset (juce::Array<juce::File
         const auto appendEntry = [this] (const juce::String& key, const juce::var& value)
         {
             juce::ValueTree entry{ juce::Identifier (ProductStrings::extraTag) };
-            entry.setProperty (StateSanitiser::idProperty, key, undoManager);
-            entry.setProperty (StateSanitiser::valueProperty, value, undoManager);
-            state->state.appendChild (entry, undoManager);
+            entry.setProperty (StateSanitiser::idProperty, key, nullptr);
+            entry.setProperty (StateSanitiser::valueProperty, value, nullptr);
+            state->state.appendChild (entry, nullptr);
         };
 
         appendEntry (ExtraKeys::presetName, "Default");

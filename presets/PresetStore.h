@@ -15,8 +15,8 @@ class PluginProcessor;
       processor makes and loads it when missing (loadDefaultPreset); "Set Default Size" writes
       the window size into it (storeWindowSizeInDefaultPreset).
 
-    Message thread only; every call lists the disk again. The state, undo manager and state
-    lock pointers are the processor's, set right before loadDefaultPreset runs.
+    Message thread only; every call lists the disk again. The state and state lock pointers
+    are the processor's, set right before loadDefaultPreset runs.
 */
 class PresetStore
 {
@@ -29,7 +29,6 @@ public:
     static juce::File findPresetsRoot();
 
     void setValueTreeState (juce::AudioProcessorValueTreeState* newState) noexcept { state = newState; }
-    void setUndoManager (juce::UndoManager* newUndoManager) noexcept { undoManager = newUndoManager; }
     /** The processor's state lock, held while the Default's entries are added and copied. */
     void setStateLock (juce::CriticalSection* newLock) noexcept { stateLock = newLock; }
 
@@ -109,7 +108,6 @@ private:
 
     juce::File presetsFolder;
     juce::AudioProcessorValueTreeState* state = nullptr;
-    juce::UndoManager* undoManager = nullptr;
     juce::CriticalSection* stateLock = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (PresetStore)

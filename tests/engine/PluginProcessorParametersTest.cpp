@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <malloc.h>
 
 using namespace StateBlobHelpers;
 
@@ -262,4 +263,51 @@ TEST (Parameters, ChangesAllocateNothingSinceAutomationArrivesOnTheAudioThread)
             processor.parameterChanged (id, value);
 
     EXPECT_EQ (counter.count(), 0);
+}
+
+TEST (Parameters, HoursOfAutomationLeaveTheHeapWhereItWas)
+{
+    if (!AllocationCounter::isAvailable())
+        GTEST_SKIP() << "the heap figures are glibc's, which sanitizers replace";
+
+    // Two parameters moved in turn between flushes, as a drawn automation curve does; copyState
+    // runs the same flush into the tree as the parameter tree's 50 Hz timer on the message
+    // thread. Every simulated minute the host saves its project and the editor writes its
+    // window size, as it does after a preset change.
+    PluginProcessor processor;
+    auto& gain = parameter (processor, ParamIDs::gain);
+    auto& ceiling = parameter (processor, ParamIDs::ceiling);
+    constexpr int flushesPerMinute = 50 * 60;
+    int step = 0;
+
+    const auto automateMinutes = [&] (int minutes)
+    {
+        for (int flush = 0; flush < minutes * flushesPerMinute; ++flush, ++step)
+        {
+            gain.setValueNotifyingHost ((float) (step % 240) / 240.0f);
+            ceiling.setValueNotifyingHost ((float) (step % 97) / 97.0f);
+            processor.valueTreeState.copyState();
+
+            if (flush % flushesPerMinute == 0)
+            {
+                juce::MemoryBlock project;
+                processor.getStateInformation (project);
+                processor.setExtraValue (ExtraKeys::windowWidth, 780 + step % 400);
+                processor.setExtraValue (ExtraKeys::windowHeight, 530 + step % 300);
+            }
+        }
+    };
+
+    const auto heapInUse = []
+    {
+        const auto info = mallinfo2();
+        return (double) (info.uordblks + info.hblkhd);
+    };
+
+    automateMinutes (10);
+    const auto before = heapInUse();
+    automateMinutes (120);
+
+    // A history that kept every flush grew by some 24 MB an hour here.
+    EXPECT_LT (heapInUse() - before, 1024.0 * 1024.0);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <random>
 
 using namespace StateBlobHelpers;
@@ -118,6 +119,64 @@ TEST (SavedState, RoundTripRestoresParametersExtrasAndSlotsByteForByte)
 
     reopened.abSlots.selectSlotA();
     EXPECT_NEAR (rawValue (reopened, ParamIDs::gain), 3.0f, 1e-5f);
+}
+
+TEST (SavedState, SwitchesComeBackAtExactlyTheSavedEndAndTheHostHearsIt)
+{
+    // A host may leave a switch anywhere between 0 and 1. Whatever it set before saving and
+    // after, a restore leaves each switch at exactly the end the blob holds (Match is saved
+    // off), and tells the host through the listener a wrapper installs.
+    struct HostListener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            heard[index] = value;
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::map<int, float> heard;
+    };
+
+    struct Case
+    {
+        float saved, thenSet, bypassRestored;
+    };
+    const Case cases[] = {
+        { 0.194f, 0.3f, 0.0f }, { 0.194f, 0.0f, 0.0f }, { 0.0f, 0.45f, 0.0f }, { 0.8f, 0.6f, 1.0f },
+        { 0.55f, 1.0f, 1.0f },  { 1.0f, 0.51f, 1.0f },  { 0.3f, 0.9f, 0.0f },  { 0.9f, 0.1f, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "saved at " << c.saved << ", then set to " << c.thenSet);
+        PluginProcessor processor;
+        auto& bypass = parameter (processor, ParamIDs::bypass);
+        auto& match = parameter (processor, ParamIDs::match);
+
+        bypass.setValueNotifyingHost (c.saved);
+        match.setValueNotifyingHost (c.saved);
+        const auto blob = saveState (processor);
+        bypass.setValueNotifyingHost (c.thenSet);
+        match.setValueNotifyingHost (c.thenSet);
+
+        HostListener host;
+        processor.addListener (&host);
+        loadState (processor, blob);
+        processor.removeListener (&host);
+
+        EXPECT_EQ (bypass.getValue(), c.bypassRestored);
+        EXPECT_EQ (match.getValue(), 0.0f);
+        EXPECT_EQ (inspect (processor).bypassState.load(), c.bypassRestored);
+        EXPECT_EQ (inspect (processor).matchState.load(), 0.0f);
+
+        for (auto* p : { &bypass, &match })
+        {
+            if (c.thenSet != p->getValue())
+            {
+                ASSERT_EQ (host.heard.count (p->getParameterIndex()), 1u) << p->getName (20);
+                EXPECT_EQ (host.heard[p->getParameterIndex()], p->getValue()) << p->getName (20);
+            }
+        }
+    }
 }
 
 TEST (SavedState, BlobWithOnlyParametersKeepsTheSlotsAndHasNoExtras)
