@@ -82,8 +82,8 @@ bool PlatformShell::launchOpener (const juce::String& argument)
     posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
     // xdg-open may run as long as the application it starts. A go-between starts it and ends
-    // at once, so the opener is never our child: init adopts and reaps it, and this thread
-    // waits only for the go-between.
+    // at once, so the opener is never our child: init (or the session's subreaper) adopts and
+    // reaps it, and this thread waits only for the go-between.
     const auto goBetween = fork();
 
     if (goBetween == 0)
