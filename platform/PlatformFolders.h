@@ -9,8 +9,8 @@
       cannot write, so this is the user's XDG documents folder.
     - Application data: the user's XDG config folder (normally ~/.config), home of the
       maker's settings folder.
-    - Trash: the freedesktop trash of the user (files/ and info/ inside it), normally
-      ~/.local/share/Trash.
+    - Trash: the user's freedesktop home trash (files/ and info/ inside it), normally
+      ~/.local/share/Trash; items on other file systems go to the trash of their own mount.
 
     Tests redirect any root with setRoot; nothing else, no environment variable of ours,
     moves them. Message thread or any thread: the overrides are locked.

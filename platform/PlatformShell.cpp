@@ -3,28 +3,14 @@
 #include "platform/FreedesktopTrash.h"
 #include "platform/PlatformFolders.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <algorithm>
-#include <memory>
-#include <vector>
-
-namespace
-{
-// Openers that were started and may still run; finished ones are reaped on the next
-// launch so that none lingers as a zombie process.
-struct Launched
-{
-    juce::CriticalSection lock;
-    std::vector<std::unique_ptr<juce::ChildProcess>> processes;
-};
-
-Launched& launched()
-{
-    static Launched instance;
-    return instance;
-}
-} // namespace
+#include <cerrno>
+#include <string>
 
 bool PlatformShell::exists (const juce::File& file)
 {
@@ -81,19 +67,44 @@ bool PlatformShell::moveToTrash (const juce::File& fileOrFolder)
 
 bool PlatformShell::launchOpener (const juce::String& argument)
 {
-    auto& l = launched();
-    const juce::ScopedLock sl (l.lock);
+    // Made before the fork: the forked copy of a threaded process only makes system calls.
+    auto text = argument.toStdString();
+    char program[] = "xdg-open";
+    char* const arguments[] = { program, text.data(), nullptr };
 
-    l.processes.erase (std::remove_if (l.processes.begin(), l.processes.end(),
-                                       [] (const auto& p) { return !p->isRunning(); }),
-                       l.processes.end());
+    posix_spawn_file_actions_t actions;
 
-    auto process = std::make_unique<juce::ChildProcess>();
-
-    // No stream flags: the opener's output goes to /dev/null, not into a pipe nobody reads.
-    if (!process->start (juce::StringArray{ "xdg-open", argument }, 0))
+    if (posix_spawn_file_actions_init (&actions) != 0)
         return false;
 
-    l.processes.push_back (std::move (process));
-    return true;
+    // Its output goes to /dev/null, not into the host's terminal.
+    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    // xdg-open may run as long as the application it starts. A go-between starts it and ends
+    // at once, so the opener is never our child: init (or the session's subreaper) adopts and
+    // reaps it, and this thread waits only for the go-between.
+    const auto goBetween = fork();
+
+    if (goBetween == 0)
+    {
+        pid_t opener = 0;
+        _exit (posix_spawnp (&opener, program, &actions, nullptr, arguments, environ) == 0 ? 0 : 1);
+    }
+
+    posix_spawn_file_actions_destroy (&actions);
+
+    if (goBetween < 0)
+        return false;
+
+    int status = 0;
+
+    while (waitpid (goBetween, &status, 0) < 0)
+    {
+        // A host that ignores SIGCHLD has it reaped already, and its outcome is unknown.
+        if (errno != EINTR)
+            return true;
+    }
+
+    return WIFEXITED (status) && WEXITSTATUS (status) == 0;
 }

@@ -8,7 +8,8 @@
     - Opening a PDF, a folder or a web page in the user's default application: xdg-open runs
       with the path or address as its one argument, through an argument list and never a
       shell; the file itself is never executed, whatever its permission bits say.
-    - The recycle bin: the user's freedesktop trash (PlatformFolders::getTrashFolder).
+    - The recycle bin: the user's freedesktop trash (PlatformFolders::getTrashFolder), or for
+      an item on another file system the trash at the top of its mount (FreedesktopTrash).
 
     Message thread.
 */
@@ -23,8 +24,8 @@ public:
         systems, so callers that must not replace it ask first. */
     static bool isReadOnly (const juce::File& file);
 
-    /** Asks xdg-open to show a file or folder; false when it could not be started. Does not
-        wait for the application. */
+    /** Asks xdg-open to show a file or folder; false when it could not be started. Waits
+        neither for it nor for the application, and leaves no child process behind. */
     static bool openInDefaultApp (const juce::File& fileOrFolder);
     /** The same for a web page; only http and https addresses are passed on. */
     static bool openInDefaultApp (const juce::URL& webPage);

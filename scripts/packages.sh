@@ -1,6 +1,7 @@
 # Sourced by the two set-up commands: installs the Debian packages the build and the tests
-# need, but only when one of them is missing (then with `apt-get update` first). npm is
-# installed the same way when the machine has no npm command.
+# need, and xdg-utils, whose xdg-open the plug-in runs to open the user guides, the presets
+# folder and web pages; but only when one of them is missing (then with `apt-get update`
+# first). npm is installed the same way when the machine has no npm command.
 
 t48_packages=(
     cmake ninja-build g++ clang pkg-config ccache
@@ -10,6 +11,7 @@ t48_packages=(
     lv2-dev
     libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
     xvfb xauth imagemagick xdotool
+    xdg-utils
 )
 
 t48_install_packages()

@@ -124,9 +124,9 @@ TEST_F (AboutFixture, AClickOnTheLinkOpensItsAddressThroughThePlatformLayer)
     pointer.click (window.link, window.link.getLocalBounds().getCentre().toFloat());
 
     EXPECT_EQ (opener.waitForOpening(), juce::StringArray ("1", "https://vornholt.example/"));
-    // Started by this process itself, with the address as its argument: not from a shell in a
-    // forked copy of the host.
-    EXPECT_EQ (opener.parentOfLastOpening(), (int) getpid());
+    // Started by the platform layer with the address as its argument, in this process's group:
+    // not from a shell in a session of its own, as JUCE's own link starts it.
+    EXPECT_EQ (opener.processGroupOfLastOpening(), (int) getpgrp());
     EXPECT_TRUE (window.isVisible() && window.isOpen);
 }
 

@@ -3,8 +3,39 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 namespace
 {
+// Children of this process that have ended and were never reaped, from /proc: "pid (name)".
+juce::StringArray zombieChildren()
+{
+    juce::StringArray zombies;
+    const auto self = juce::String ((int) getpid());
+
+    for (const auto& entry : std::filesystem::directory_iterator ("/proc"))
+    {
+        std::ifstream in (entry.path() / "stat");
+        std::string line;
+
+        if (!std::getline (in, line))
+            continue;
+
+        // "pid (name) state ppid ...": the name may itself hold blanks and brackets.
+        const auto stat = juce::String (line);
+        const auto fields =
+            juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), false);
+
+        if (fields.size() > 1 && fields[0] == "Z" && fields[1] == self)
+            zombies.add (stat.upToLastOccurrenceOf (")", true, false));
+    }
+
+    return zombies;
+}
+
 // What the default application would have been given, through a stand-in xdg-open.
 class PlatformShellTest : public ::testing::Test
 {
@@ -63,6 +94,50 @@ TEST_F (PlatformShellTest, OnlyWebAddressesAreOpenedAsPages)
         EXPECT_FALSE (PlatformShell::openInDefaultApp (juce::URL (address))) << address;
 
     EXPECT_FALSE (opener.openedAnything());
+}
+
+TEST_F (PlatformShellTest, OpenedApplicationsLeaveNoZombieChildren)
+{
+    const auto guide = root.getChildFile ("guide.pdf");
+    guide.replaceWithText ("%PDF-1.4");
+    const juce::URL page ("https://vornholt.example/");
+
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_TRUE (PlatformShell::openInDefaultApp (guide));
+        EXPECT_EQ (waitForOpenedArguments().size(), 2);
+        ASSERT_TRUE (PlatformShell::openInDefaultApp (root));
+        EXPECT_EQ (waitForOpenedArguments().size(), 2);
+        ASSERT_TRUE (PlatformShell::openInDefaultApp (page));
+        EXPECT_EQ (waitForOpenedArguments().size(), 2);
+    }
+
+    // The stand-in ends just after its record appears; an unreaped one shows up as a zombie.
+    juce::StringArray zombies;
+
+    for (int waited = 0; waited < 500 && zombies.isEmpty(); waited += 10)
+    {
+        juce::Thread::sleep (10);
+        zombies = zombieChildren();
+    }
+
+    EXPECT_EQ (zombies.joinIntoString (", "), "");
+}
+
+TEST_F (PlatformShellTest, WithoutAnOpenerNothingStartsAndNothingIsLeft)
+{
+    const auto previousPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    const auto empty = root.getChildFile ("no-opener");
+    empty.createDirectory();
+    setenv ("PATH", empty.getFullPathName().toRawUTF8(), 1);
+
+    const auto guide = root.getChildFile ("guide.pdf");
+    guide.replaceWithText ("%PDF-1.4");
+    const auto started = PlatformShell::openInDefaultApp (guide);
+    setenv ("PATH", previousPath.toRawUTF8(), 1);
+
+    EXPECT_FALSE (started);
+    EXPECT_EQ (zombieChildren().joinIntoString (", "), "");
 }
 
 TEST (PlatformShellFiles, ExistenceFolderAndHiddenTests)

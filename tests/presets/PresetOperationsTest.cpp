@@ -5,6 +5,8 @@
 #include "platform/PlatformFolders.h"
 #include "presets/PresetTexts.h"
 #include "tests/presets/PresetBrowserFixture.h"
+#include "tests/support/TmpfsRerun.h"
+#include "tests/support/TrashRestore.h"
 
 #include <csignal>
 #include <linux/capability.h>
@@ -522,6 +524,49 @@ TEST_F (PresetOperationsTest, WithoutATrashDeleteRemovesOutright)
     click (ui().deletePanel().confirmButton);
     EXPECT_FALSE (root().getChildFile ("Live").exists());
     EXPECT_TRUE (root().isDirectory());
+}
+
+TEST_F (PresetOperationsTest, DeletesOnAnotherDriveGoToItsOwnTrashAndComeBack)
+{
+    // A presets root on another file system than the home trash's: a tmpfs, in a child run.
+    const auto drive = TmpfsRerun::mountedFolder();
+
+    if (drive == juce::File())
+        return TmpfsRerun::runCurrentTest();
+
+    const PlatformFolders::ScopedRoot documentsOnTheDrive (PlatformFolders::Root::documents,
+                                                           drive.getChildFile ("Documents"));
+    build();
+    ASSERT_TRUE (root().isAChildOf (drive));
+    const auto solo = makePreset ("Solo", -1.0f);
+    makePreset ("Live/Pad", -2.0f);
+    makePreset ("Live/Bass", -4.0f);
+    const auto before = TrashRestore::describeFolder (root());
+
+    selectFolder ("");
+    selectRowOf (solo);
+    click (ui().deleteButton());
+    click (ui().deletePanel().confirmButton);
+    EXPECT_FALSE (solo.exists());
+    EXPECT_EQ (ui().model().rowOfFile (solo), -1);
+
+    selectFolder ("Live");
+    click (ui().deleteButton());
+    EXPECT_EQ (ui().deletePanel().getMessage(), "Delete folder 'Live'? \r It is not empty");
+    click (ui().deletePanel().confirmButton);
+    EXPECT_FALSE (root().getChildFile ("Live").exists());
+    EXPECT_EQ (ui().model().getFolder(), root());
+    expectNoWarnings();
+
+    EXPECT_FALSE (PlatformFolders::getTrashFolder().exists()) << "the home trash cannot take them";
+    const auto trash = drive.getChildFile (".Trash-" + juce::String ((juce::uint64)::getuid()));
+    EXPECT_EQ (TrashRestore::restoreAll (trash, drive).joinIntoString ("\n"),
+               juce::StringArray (root().getChildFile ("Live").getFullPathName(), solo.getFullPathName())
+                   .joinIntoString ("\n"));
+    EXPECT_EQ (TrashRestore::describeFolder (root()), before);
+
+    browser.reset();
+    processor.reset();
 }
 
 //==============================================================================

@@ -13,16 +13,18 @@ public:
     StandInOpener()
         : root (juce::File::createTempFile ("opener"))
         , record (root.getChildFile ("opened.txt"))
-        , parent (root.getChildFile ("parent.txt"))
+        , group (root.getChildFile ("group.txt"))
         , previousPath (juce::SystemStats::getEnvironmentVariable ("PATH", {}))
     {
         const auto bin = root.getChildFile ("bin");
         bin.createDirectory();
         const auto opener = bin.getChildFile ("xdg-open");
         const auto path = record.getFullPathName();
-        // The parent's process id first, so it is there once the arguments are.
+        // Its process group first (the fifth field of its stat), so it is there once the
+        // arguments are.
         opener.replaceWithText (
-            "#!/bin/sh\necho \"$PPID\" > '" + parent.getFullPathName() +
+            "#!/bin/sh\ngroup() { echo \"$3\"; }\nread -r stat < /proc/$$/stat\ngroup ${stat##*) } > '" +
+                group.getFullPathName() +
                 "'\n{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >> '" + path +
                 ".part'\nmv '" + path + ".part' '" + path + "'\n",
             false, false, "\n");
@@ -49,9 +51,9 @@ public:
         return lines;
     }
 
-    /** The process that started the last opening: this one when it ran the opener itself,
-        another when the opener ran from a shell. */
-    int parentOfLastOpening() const { return parent.loadFileAsString().trim().getIntValue(); }
+    /** The process group of the last opening: this process's own when the platform layer
+        started it, a new one when JUCE's launcher detached it into a session of its own. */
+    int processGroupOfLastOpening() const { return group.loadFileAsString().trim().getIntValue(); }
 
     /** Waits a little and tells whether anything was opened at all. */
     bool openedAnything (int waitMs = 300) const { return !waitForOpening (waitMs).isEmpty(); }
@@ -59,7 +61,7 @@ public:
 private:
     juce::File root;
     juce::File record;
-    juce::File parent;
+    juce::File group;
     juce::String previousPath;
 
     JUCE_DECLARE_NON_COPYABLE (StandInOpener)
