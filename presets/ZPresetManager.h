@@ -106,6 +106,9 @@ public:
     void setCurrentPreset (const juce::File& file);
     /** The name button and the current preset from the state's presetname entry. */
     void refreshPresetName();
+    /** refreshPresetName when the entry has changed since the browser last set or read it:
+        a host restoring a project, an A/B switch. */
+    void followStoredPresetName();
     const juce::File& getCurrentPresetFile() const noexcept { return currentPresetFile; }
 
     void toggleSaveAsPanel();
@@ -154,6 +157,8 @@ private:
 
     //==============================================================================
     juce::File currentPresetFile;
+    /** The presetname entry as the browser last set or read it. */
+    juce::String followedPresetName;
     PhosphorTheme* theme = nullptr;
     juce::OptionalScopedPointer<juce::PropertiesFile> favouritesFile;
     std::unique_ptr<juce::PropertiesFile> ownedFavouritesFile;
