@@ -131,9 +131,11 @@ public:
     /** The longest preset or folder name makeLegalName gives: with the extension and a
         number appended, still a file name the disk holds. */
     static constexpr int maxLegalNameBytes = maxFileNameBytes - extensionBytes - numberSuffixBytes;
+    /** The longest path Linux takes (PATH_MAX less its closing zero). */
+    static constexpr int maxPathBytes = 4095;
     /** The longest relative name (folders and preset, without the extension) that can name a
-        preset: a whole path holds at most 4095 bytes. */
-    static constexpr int maxRelativeNameBytes = 4095 - extensionBytes;
+        preset. */
+    static constexpr int maxRelativeNameBytes = maxPathBytes - extensionBytes;
 
 private:
     /** The clearing of hidden leftovers that listAllPresets starts with. */

@@ -106,9 +106,6 @@ public:
     void setCurrentPreset (const juce::File& file);
     /** The name button and the current preset from the state's presetname entry. */
     void refreshPresetName();
-    /** refreshPresetName when the entry has changed since the browser last set or read it:
-        a host restoring a project, an A/B switch. */
-    void followStoredPresetName();
     const juce::File& getCurrentPresetFile() const noexcept { return currentPresetFile; }
 
     void toggleSaveAsPanel();
@@ -141,9 +138,13 @@ private:
     juce::Rectangle<int> markerArea() const;
     std::vector<LAFs::ButtonLAF*> allButtonLookAndFeels();
 
-    /** The state's current preset: the file its presetname entry names, or an empty File
-        for no name, or one that leads outside the presets root. */
+    /** The state's current preset: the file its presetname entry names (read no longer than
+        a path can be), or an empty File for no name, or one that leads outside the presets
+        root. */
     juce::File storedPresetFile() const;
+    /** refreshPresetName when the entry has changed since the browser last set or read it:
+        a host restoring a project, an A/B switch. */
+    void followStoredPresetName();
     /** The state blob with the presetname entry naming the file and the marker off, as the
         file itself must carry them. */
     juce::MemoryBlock stateBlobFor (const juce::File& preset) const;
