@@ -141,22 +141,20 @@ float SymbolGlyphs::getSymbolAdvance (const juce::Font& font)
 float SymbolGlyphs::getStringWidth (const juce::String& text, const juce::Font& font)
 {
     float width = 0.0f;
-    juce::String run;
+    auto runStart = text.getCharPointer();
 
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    // Each run between two symbols is taken whole: a run grown one character at a time
+    // costs time in the square of its length, which a long preset name makes seconds.
+    for (auto p = runStart; !p.isEmpty(); ++p)
     {
         if (isPathSymbol (*p))
         {
-            width += font.getStringWidthFloat (run) + getSymbolAdvance (font);
-            run.clear();
-        }
-        else
-        {
-            run += *p;
+            width += font.getStringWidthFloat (juce::String (runStart, p)) + getSymbolAdvance (font);
+            runStart = p + 1;
         }
     }
 
-    return width + font.getStringWidthFloat (run);
+    return width + font.getStringWidthFloat (juce::String (runStart));
 }
 
 void SymbolGlyphs::drawLine (juce::Graphics& g, const juce::String& text, float x, float baseline,
@@ -170,9 +168,8 @@ void SymbolGlyphs::drawLine (juce::Graphics& g, const juce::String& text, float 
 
     const auto advance = getSymbolAdvance (font);
     const auto capHeight = capHeightOf (font);
-    juce::String run;
 
-    const auto flushRun = [&]
+    const auto drawRun = [&] (const juce::String& run)
     {
         if (run.isEmpty())
             return;
@@ -181,23 +178,22 @@ void SymbolGlyphs::drawLine (juce::Graphics& g, const juce::String& text, float 
         glyphs.addLineOfText (font, run, x, baseline);
         glyphs.draw (g);
         x += font.getStringWidthFloat (run);
-        run.clear();
     };
 
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    auto runStart = text.getCharPointer();
+
+    for (auto p = runStart; !p.isEmpty(); ++p)
     {
         if (!isPathSymbol (*p))
-        {
-            run += *p;
             continue;
-        }
 
-        flushRun();
+        drawRun (juce::String (runStart, p));
         g.fillPath (symbolPath (*p, advance, capHeight), juce::AffineTransform::translation (x, baseline));
         x += advance;
+        runStart = p + 1;
     }
 
-    flushRun();
+    drawRun (juce::String (runStart));
 }
 
 void SymbolGlyphs::drawPlaced (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,

@@ -13,6 +13,10 @@ namespace
 // A leftover temporary file younger than this may still be being written by another instance.
 const juce::RelativeTime leftoverMinimumAge = juce::RelativeTime::minutes (1.0);
 
+const juce::String temporaryMarker{ "_temp" };
+// The start of every temporary file writePresetFile makes, whatever the target is called.
+const juce::String temporaryPrefix{ ".T48Oskev" + temporaryMarker };
+
 void setExtraAttribute (juce::XmlElement& entry, float value)
 {
     // A whole number keeps one decimal, 780 becomes "780.0", as in a Default made here.
@@ -81,10 +85,11 @@ juce::File PresetStore::findPresetsRoot()
 void PresetStore::loadDefaultPreset (PluginProcessor& processor)
 {
     const auto files = ensureDefaultPreset (findPresetFiles (presetsFolder, false));
+    const auto rootDefault = chooseRootDefault (files);
 
     for (const auto& file : files)
     {
-        if (!hasDefaultFileName (file))
+        if (file != rootDefault)
             continue;
 
         juce::MemoryBlock blob;
@@ -153,8 +158,7 @@ void PresetStore::removeLeftoverFiles() const
     {
         const auto file = entry.getFile();
 
-        if (PlatformShell::isHidden (file) && file.hasFileExtension (ProductStrings::presetExtension) &&
-            file.isAChildOf (presetsFolder) && !file.isSymbolicLink() &&
+        if (isLeftoverOfAWrite (file) && file.isAChildOf (presetsFolder) && !file.isSymbolicLink() &&
             entry.getModificationTime() < youngest)
             file.deleteFile();
     }
@@ -166,10 +170,12 @@ bool PresetStore::storeWindowSizeInDefaultPreset (float width, float height) con
     // the whole listing.
     removeLeftoverFiles();
     bool wrote = false;
+    const auto rootFiles = findPresetFiles (presetsFolder, false);
+    const auto rootDefault = chooseRootDefault (rootFiles);
 
-    for (const auto& file : findPresetFiles (presetsFolder, false))
+    for (const auto& file : rootFiles)
     {
-        if (!hasDefaultFileName (file))
+        if (file != rootDefault)
             continue;
 
         juce::MemoryBlock blob;
@@ -210,6 +216,32 @@ bool PresetStore::isDefaultPreset (const juce::File& file)
 {
     return file != juce::File() && file.existsAsFile() &&
            file.getFileNameWithoutExtension().equalsIgnoreCase ("Default");
+}
+
+bool PresetStore::isDefaultName (const juce::String& legalName)
+{
+    return legalName.equalsIgnoreCase ("Default");
+}
+
+juce::File PresetStore::chooseRootDefault (const juce::Array<juce::File>& rootFiles)
+{
+    // On a case-sensitive disk "Default" and "DEFAULT" can lie side by side; one of them, the
+    // same one every time, is the Default.
+    juce::File chosen;
+
+    for (const auto& file : rootFiles)
+    {
+        if (!hasDefaultFileName (file))
+            continue;
+
+        if (file.getFileName() == getDefaultFileName())
+            return file;
+
+        if (chosen == juce::File() || file.getFileName().compare (chosen.getFileName()) < 0)
+            chosen = file;
+    }
+
+    return chosen;
 }
 
 bool PresetStore::isPresetFileName (const juce::File& file)
@@ -314,8 +346,13 @@ bool PresetStore::writePresetFile (const juce::File& target, const juce::MemoryB
     // Through a hidden file beside the target, put in its place only once every byte is
     // written: the framework's replaceWithData renames its temporary file over the target
     // even when the write failed, so a full disk would replace a preset with a cut-off one
-    // and call it saved.
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    // and call it saved. The framework would also name that file after the target, 24 bytes
+    // longer, which a long preset name leaves no room for.
+    const auto hex =
+        juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).paddedLeft ('0', 8);
+    juce::TemporaryFile temporary (
+        target, target.getParentDirectory().getNonexistentChildFile (temporaryPrefix + hex,
+                                                                     ProductStrings::presetExtension, false));
 
     {
         juce::FileOutputStream out (temporary.getFile());
@@ -333,10 +370,33 @@ bool PresetStore::writePresetFile (const juce::File& target, const juce::MemoryB
            temporary.overwriteTargetFileWithTemporary();
 }
 
+bool PresetStore::isLeftoverOfAWrite (const juce::File& file)
+{
+    const auto name = file.getFileName();
+
+    if (!name.startsWithChar ('.') || !file.hasFileExtension (ProductStrings::presetExtension))
+        return false;
+
+    const auto stem = name.substring (1, name.length() - ProductStrings::presetExtension.length());
+    const auto marker = stem.lastIndexOf (temporaryMarker);
+
+    if (marker <= 0)
+        return false;
+
+    // Hex digits, and the number the framework appends when the first name was taken.
+    const auto tail = stem.substring (marker + temporaryMarker.length());
+    const auto hex = tail.upToFirstOccurrenceOf ("_", false, false);
+    const auto number = tail.fromFirstOccurrenceOf ("_", false, false);
+
+    return hex.isNotEmpty() && hex.containsOnly ("0123456789abcdef") &&
+           (!tail.containsChar ('_') || (number.isNotEmpty() && number.containsOnly ("0123456789")));
+}
+
 //==============================================================================
 juce::String makeLegalName (const juce::String& typedName)
 {
-    const auto name = juce::File::createLegalFileName (typedName.trim());
+    const auto name =
+        cutToUtf8Bytes (juce::File::createLegalFileName (typedName.trim()), PresetStore::maxLegalNameBytes);
 
     // Dots and blanks at either end: trailing ones are dropped by Windows, leading dots would
     // hide the file ("../x" has become "....x" by now).
@@ -352,4 +412,24 @@ juce::String makeLegalName (const juce::String& typedName)
         --end;
 
     return juce::String (start, end);
+}
+
+juce::String cutToUtf8Bytes (const juce::String& text, int maxBytes)
+{
+    const auto start = text.getCharPointer();
+    auto end = start;
+    size_t bytes = 0;
+
+    while (!end.isEmpty())
+    {
+        const auto next = bytes + juce::CharPointer_UTF8::getBytesRequiredFor (*end);
+
+        if (next > (size_t) juce::jmax (0, maxBytes))
+            return juce::String (start, end);
+
+        bytes = next;
+        ++end;
+    }
+
+    return text;
 }

@@ -32,8 +32,9 @@ public:
     /** The processor's state lock, held while the Default's entries are added and copied. */
     void setStateLock (juce::CriticalSection* newLock) noexcept { stateLock = newLock; }
 
-    /** Makes the root's Default preset when there is none, then loads every root Default into
-        the processor (setStateInformation). A Default in a sub-folder is never loaded. */
+    /** Makes the root's Default preset when there is none, then loads the root's Default
+        (chooseRootDefault) into the processor (setStateInformation). A Default in a
+        sub-folder is never loaded. */
     void loadDefaultPreset (PluginProcessor& processor);
 
     /** Given the root's preset files: when none is a Default, appends the EXTRA entries
@@ -43,16 +44,17 @@ public:
     juce::Array<juce::File> ensureDefaultPreset (juce::Array<juce::File> files);
 
     /** Every preset file under the root, at any depth, linked folders left out. First
-        removes hidden leftovers of interrupted writes (".<name>...T48Preset"): only inside
-        the presets tree, never below a symbolic link, and only once they are a minute old,
-        so another instance that is writing one right now keeps it. */
+        removes the leftovers of interrupted writes (isLeftoverOfAWrite): only inside the
+        presets tree, never below a symbolic link, and only once they are a minute old, so
+        another instance that is writing one right now keeps it. */
     juce::Array<juce::File> listAllPresets() const;
 
     /** "Set Default Size": writes the size into the EXTRA width and height entries of the
-        root's Default preset (each root Default from its own content), adding the entries
-        when missing; a Default whose root element is not the state's is written back as it
-        was. Presets named Default in sub-folders are users' own and stay untouched. False
-        when nothing was written (no Default, unreadable, not a blob, or read-only). */
+        root's Default preset (the one chooseRootDefault picks, the one new instances load),
+        adding the entries when missing; a Default whose root element is not the state's is
+        written back as it was. Presets named Default in sub-folders are users' own and stay
+        untouched. False when nothing was written (no Default, unreadable, not a blob, or
+        read-only). */
     bool storeWindowSizeInDefaultPreset (float width, float height) const;
 
     //==============================================================================
@@ -64,6 +66,12 @@ public:
     static bool hasDefaultFileName (const juce::File& file);
     /** An existing file (not a folder), in any folder, named Default ignoring case. */
     static bool isDefaultPreset (const juce::File& file);
+    /** A legal name that would make a Default preset: "Default" in any letter case. */
+    static bool isDefaultName (const juce::String& legalName);
+    /** The one root Default among the root's preset files: "Default.T48Preset" itself when it
+        is there, otherwise the first of the other letter cases in code-point order ("DEFAULT"
+        before "default"). An empty File when there is none. */
+    static juce::File chooseRootDefault (const juce::Array<juce::File>& rootFiles);
     /** The name rule alone: the preset extension in any case and no leading dot. */
     static bool isPresetFileName (const juce::File& file);
     /** The preset files in a folder, or under it at any depth. A linked folder is not
@@ -99,8 +107,34 @@ public:
         missing folders; the rename happens only once the whole blob is written, so a failed
         write (a full disk) leaves the target as it was and returns false. Refuses (false, the
         file untouched) an empty blob, which would delete the file instead, a folder, and an
-        existing read-only file, which this system would otherwise replace. */
+        existing read-only file, which this system would otherwise replace. The temporary
+        file's name is short and the same for every target, so any preset whose own name fits
+        on the disk can be written and overwritten. */
     static bool writePresetFile (const juce::File& target, const juce::MemoryBlock& blob);
+
+    /** A name that writing through a temporary file leaves behind when it is cut off:
+        ".<name>_temp<hex digits>[_<number>]" with the preset extension. writePresetFile's
+        own (".T48Oskev_temp...") and those of earlier builds, which named the temporary file
+        after its target, have this form; a user's hidden preset has not. */
+    static bool isLeftoverOfAWrite (const juce::File& file);
+
+    //==============================================================================
+    // Name lengths, in bytes of UTF-8 as the disk counts them.
+
+    /** The longest file name a Linux file system holds. */
+    static constexpr int maxFileNameBytes = 255;
+    /** ".T48Preset". */
+    static constexpr int extensionBytes = 10;
+    /** Room kept for the "(2)" ... "(99999999)" that Save as appends to a taken name. */
+    static constexpr int numberSuffixBytes = 10;
+    /** The longest preset or folder name makeLegalName gives: with the extension and a
+        number appended, still a file name the disk holds. */
+    static constexpr int maxLegalNameBytes = maxFileNameBytes - extensionBytes - numberSuffixBytes;
+    /** The longest path Linux takes (PATH_MAX less its closing zero). */
+    static constexpr int maxPathBytes = 4095;
+    /** The longest relative name (folders and preset, without the extension) that can name a
+        preset. */
+    static constexpr int maxRelativeNameBytes = maxPathBytes - extensionBytes;
 
 private:
     /** The clearing of hidden leftovers that listAllPresets starts with. */
@@ -114,7 +148,11 @@ private:
 };
 
 /** A typed preset or folder name as a file name: trimmed, without the characters file names
-    may not hold, at most 128 characters, and without leading or trailing dots and blanks
-    (a leading dot would make a hidden file, "../x" would become "....x"). Empty when nothing
-    is left; the browser then asks for a name. */
+    may not hold, at most 128 characters and PresetStore::maxLegalNameBytes bytes, and without
+    leading or trailing dots and blanks (a leading dot would make a hidden file, "../x" would
+    become "....x"). Empty when nothing is left; the browser then asks for a name. */
 juce::String makeLegalName (const juce::String& typedName);
+
+/** The text cut after its last whole character that fits in the number of UTF-8 bytes; the
+    text itself when it fits. Never cuts inside a character's byte sequence. */
+juce::String cutToUtf8Bytes (const juce::String& text, int maxBytes);

@@ -38,6 +38,7 @@ const juce::String fileAlreadyExists{ "A file with that name already exists." };
 const juce::String couldNotRenamePreset{ "Could not rename preset." };
 const juce::String couldNotLoadPreset{ "Couldn't read a preset from this file." };
 const juce::String couldNotCreateFolder{ "Could not create the folder." };
+const juce::String defaultNameIsTaken{ "The name Default belongs to the Default Preset." };
 
 const juce::String moveFolderTitle{ "Move Folder" };
 const juce::String copyFolderTitle{ "Copy Folder" };

@@ -48,6 +48,7 @@ extern const juce::String fileAlreadyExists;
 extern const juce::String couldNotRenamePreset;
 extern const juce::String couldNotLoadPreset;
 extern const juce::String couldNotCreateFolder;
+extern const juce::String defaultNameIsTaken;
 
 // Drag and drop in the folder tree.
 extern const juce::String moveFolderTitle;

@@ -475,6 +475,8 @@ void ZPresetManager::timerCallback (int timerID)
 {
     if (timerID == markerTimerId)
     {
+        followStoredPresetName();
+
         // The processor's timer switches the marker on; only a change is repainted.
         const bool on = processor.redDotState != 0;
 

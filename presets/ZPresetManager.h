@@ -138,9 +138,13 @@ private:
     juce::Rectangle<int> markerArea() const;
     std::vector<LAFs::ButtonLAF*> allButtonLookAndFeels();
 
-    /** The state's current preset: the file its presetname entry names, or an empty File
-        for no name, or one that leads outside the presets root. */
+    /** The state's current preset: the file its presetname entry names (read no longer than
+        a path can be), or an empty File for no name, or one that leads outside the presets
+        root. */
     juce::File storedPresetFile() const;
+    /** refreshPresetName when the entry has changed since the browser last set or read it:
+        a host restoring a project, an A/B switch. */
+    void followStoredPresetName();
     /** The state blob with the presetname entry naming the file and the marker off, as the
         file itself must carry them. */
     juce::MemoryBlock stateBlobFor (const juce::File& preset) const;
@@ -154,6 +158,8 @@ private:
 
     //==============================================================================
     juce::File currentPresetFile;
+    /** The presetname entry as the browser last set or read it. */
+    juce::String followedPresetName;
     PhosphorTheme* theme = nullptr;
     juce::OptionalScopedPointer<juce::PropertiesFile> favouritesFile;
     std::unique_ptr<juce::PropertiesFile> ownedFavouritesFile;

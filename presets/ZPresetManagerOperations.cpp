@@ -71,7 +71,10 @@ juce::String ZPresetManager::displayNameOf (const juce::File& file)
 
 juce::File ZPresetManager::storedPresetFile() const
 {
-    const auto stored = processor.getExtraValue (ExtraKeys::presetName).toString();
+    // No longer than a path can be: a blob may hold a name of any length, and the name
+    // button draws it.
+    const auto stored = cutToUtf8Bytes (processor.getExtraValue (ExtraKeys::presetName).toString(),
+                                        PresetStore::maxRelativeNameBytes);
 
     // A name from a host project or a preset file: no way out of the root, whatever it says.
     juce::StringArray steps;
@@ -185,6 +188,8 @@ void ZPresetManager::buttonClicked (juce::Button* button)
     if (step == 0)
         return;
 
+    // A project restored a moment ago steps from its own preset.
+    followStoredPresetName();
     const auto folder = currentPresetFile.getParentDirectory();
 
     if (currentPresetFile.getFullPathName().isEmpty() || !PresetStore::liesInsidePresetsRoot (folder, true) ||
@@ -203,7 +208,8 @@ void ZPresetManager::buttonClicked (juce::Button* button)
 //==============================================================================
 void ZPresetManager::setCurrentPreset (const juce::File& file)
 {
-    processor.setExtraValue (ExtraKeys::presetName, processor.presetStore.getRelativeName (file));
+    followedPresetName = processor.presetStore.getRelativeName (file);
+    processor.setExtraValue (ExtraKeys::presetName, followedPresetName);
     presetChanged = 1;
     clearRedDot();
     currentPresetFile = file;
@@ -214,6 +220,7 @@ void ZPresetManager::refreshPresetName()
 {
     const auto stored = processor.getExtraValue (ExtraKeys::presetName).toString();
     const auto file = storedPresetFile();
+    followedPresetName = stored;
 
     if (file == juce::File())
     {
@@ -234,6 +241,12 @@ void ZPresetManager::refreshPresetName()
         presetNameButton.setButtonText (name);
         currentPresetFile = file;
     }
+}
+
+void ZPresetManager::followStoredPresetName()
+{
+    if (processor.getExtraValue (ExtraKeys::presetName).toString() != followedPresetName)
+        refreshPresetName();
 }
 
 //==============================================================================
@@ -264,6 +277,14 @@ void ZPresetManager::savePresetAs (const juce::String& typedName)
     if (legalName.isEmpty())
     {
         WarningBox::show (warningBoxes, PresetTexts::savePresetTitle, PresetTexts::pleaseEnterAName);
+        return;
+    }
+
+    // A second Default could be neither renamed nor deleted, and in the root it would be
+    // what new instances start with.
+    if (PresetStore::isDefaultName (legalName))
+    {
+        WarningBox::show (warningBoxes, PresetTexts::savePresetTitle, PresetTexts::defaultNameIsTaken);
         return;
     }
 
@@ -423,6 +444,12 @@ void ZPresetManager::renameItem (const juce::String& typedName)
     if (!oldFile.existsAsFile() || PresetStore::isDefaultPreset (oldFile) ||
         !PresetStore::liesInsidePresetsRoot (oldFile, false) || legalName.isEmpty())
         return;
+
+    if (PresetStore::isDefaultName (legalName))
+    {
+        WarningBox::show (warningBoxes, PresetTexts::renamePresetTitle, PresetTexts::defaultNameIsTaken);
+        return;
+    }
 
     const auto newFile = PresetStore::getPresetFileFor (oldFile.getParentDirectory(), legalName);
 

@@ -3,6 +3,7 @@
 // window with the browser open.
 
 #include "presets/PresetDragDescription.h"
+#include "presets/PresetStore.h"
 #include "shared/Identifiers.h"
 #include "tests/editor/PluginEditorInspector.h"
 #include "tests/presets/PresetTestFolders.h"
@@ -192,6 +193,39 @@ TEST (PluginEditorPresetBrowser, UnderAaxTheFirstEditorLoadsTheDefaultPreset)
     EXPECT_TRUE (presetsRoot (*bench).getChildFile ("Default.T48Preset").existsAsFile());
     EXPECT_EQ (bench->processor.getExtraValue (ExtraKeys::presetName).toString(), "Default");
     EXPECT_EQ (browser.nameButton().getButtonText(), "Default");
+}
+
+TEST (PluginEditorPresetBrowser, AMillionCharacterPresetNameIsPaintedAtOnceAndCut)
+{
+    EditorBench bench;
+    const auto huge = juce::String::repeatedString ("n", 1000000);
+    bench.processor.setExtraValue (ExtraKeys::presetName, huge);
+    auto editor = bench.openEditor();
+    PluginEditorInspector inspector (*editor);
+    ZPresetManagerInspector browser (inspector.presetManager);
+
+    // 13 s when every character was appended to the text drawn so far.
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+    const auto firstPaintMs = juce::Time::getMillisecondCounterHiRes() - started;
+    EXPECT_LT (firstPaintMs, 1500.0);
+    ::testing::Test::RecordProperty ("firstPaintMs", juce::roundToInt (firstPaintMs));
+    ComponentRendering::savePng (image, "editor-huge-preset-name");
+
+    // The name is read no longer than a path can be; the project's state keeps it whole.
+    const auto shown = browser.nameButton().getButtonText();
+    EXPECT_EQ (shown, huge.substring (0, PresetStore::maxRelativeNameBytes));
+    EXPECT_EQ (bench.processor.getExtraValue (ExtraKeys::presetName).toString(), huge);
+
+    // The header's name button is filled with it from edge to edge, squeezed and cut.
+    const auto button = browser.nameButton().getBounds() + inspector.presetManager.getPosition();
+    const auto lit = inspector.theme.colourAt (0.85f);
+    const auto ink =
+        ComponentRendering::boundsOfPixels (image.getClippedImage (button.reduced (3)), [&] (juce::Colour c)
+                                            { return ComponentRendering::coloursClose (c, lit, 40); });
+    EXPECT_LE (ink.getX(), 2);
+    EXPECT_GE (ink.getRight(), button.getWidth() - 9);
+    EXPECT_GT (ink.getHeight(), button.getHeight() / 5);
 }
 
 TEST (PluginEditorPresetBrowser, PicturesOfTheWindowWithTheBrowserOpen)

@@ -140,3 +140,36 @@ TEST (SymbolGlyphs, WidthCountsEachSymbolOnceAndFittedTextSqueezesToTheArea)
     EXPECT_LE (ink.getRight(), 10 + width);
     EXPECT_GT (ink.getWidth(), width - 6) << "squeezed to the area, not cut";
 }
+
+TEST (SymbolGlyphs, TimeGrowsWithTheLengthOfTheTextNotItsSquare)
+{
+    // A preset name from a saved project can be any length. Drawn a character at a time, a
+    // million characters took 13 s; the whole text in time proportional to it, well under one.
+    PhosphorTheme theme;
+    const auto font = theme.fontOfSize (12.0f);
+    const auto star = juce::String::charToString (0x2605);
+    const auto half = juce::String::repeatedString ("n", 500000);
+    const auto text = half + star + half;
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto width = SymbolGlyphs::getStringWidth (text, font);
+    const auto image = ComponentRendering::paint (
+        200, 20, juce::Colours::black,
+        [&] (juce::Graphics& g)
+        {
+            g.setColour (juce::Colours::white);
+            g.setFont (font);
+            SymbolGlyphs::drawFittedText (g, text, { 10, 0, 180, 20 }, juce::Justification::centred);
+        });
+    const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - started;
+
+    EXPECT_LT (elapsedMs, 3000.0);
+    EXPECT_FLOAT_EQ (width, font.getStringWidthFloat (half) * 2.0f + SymbolGlyphs::getSymbolAdvance (font));
+    // Too long to squeeze: cut at the area's edges, which the text fills.
+    const auto ink =
+        ComponentRendering::boundsOfPixels (image, [] (juce::Colour c) { return c.getBrightness() > 0.1f; });
+    EXPECT_LE (ink.getX(), 12);
+    EXPECT_GE (ink.getRight(), 188);
+    EXPECT_GE (ink.getX(), 10);
+    EXPECT_LE (ink.getRight(), 190);
+}

@@ -5,10 +5,12 @@
 #include "platform/PlatformFolders.h"
 #include "presets/PresetTexts.h"
 #include "tests/presets/PresetBrowserFixture.h"
+#include "tests/support/ComponentRendering.h"
 #include "tests/support/TmpfsRerun.h"
 #include "tests/support/TrashRestore.h"
 
 #include <csignal>
+#include <filesystem>
 #include <linux/capability.h>
 #include <optional>
 #include <sys/resource.h>
@@ -199,6 +201,119 @@ TEST_F (PresetOperationsTest, SaveAsRefusesNamesThatAreNothingAndKeepsThePanelOp
     EXPECT_EQ (extra (ExtraKeys::presetName), storedBefore);
 }
 
+TEST_F (PresetOperationsTest, NoLetterCaseOfDefaultCanBeSavedAsOrRenamedTo)
+{
+    // A second Default could be neither renamed nor deleted, and in the root it would be
+    // what every new instance starts with.
+    makeFolders ({ "Live" });
+    const auto pad = makePreset ("Live/Pad");
+    const auto rootDefault = root().getChildFile ("Default.T48Preset");
+    const auto defaultBytes = rootDefault.loadFileAsString();
+    const auto files = [] { return root().findChildFiles (juce::File::findFiles, true).size(); };
+    const auto before = files();
+
+    for (const char* typed : { "Default", "DEFAULT", "default", " dEfAuLt. " })
+    {
+        for (const char* folder : { "", "Live" })
+        {
+            SCOPED_TRACE (juce::String (typed) + " in '" + folder + "'");
+            click (ui().nameButton());
+            selectFolder (folder);
+            saveAs (typed);
+            expectWarning ("Save Preset", "The name Default belongs to the Default Preset.");
+            EXPECT_TRUE (ui().saveAsPanel().isVisible());
+            click (ui().saveAsPanel().cancelButton);
+            click (ui().nameButton());
+        }
+
+        click (ui().nameButton());
+        selectFolder ("Live");
+        selectRowOf (pad);
+        rename (typed);
+        expectWarning ("Rename Preset", "The name Default belongs to the Default Preset.");
+        EXPECT_TRUE (pad.existsAsFile()) << typed;
+        click (ui().nameButton());
+    }
+
+    EXPECT_EQ (files(), before);
+    EXPECT_EQ (rootDefault.loadFileAsString(), defaultBytes);
+
+    // Names that only begin with it are anyone's.
+    click (ui().nameButton());
+    selectFolder ("");
+    saveAs ("Default Loud");
+    expectNoWarnings();
+    EXPECT_TRUE (root().getChildFile ("Default Loud.T48Preset").existsAsFile());
+}
+
+TEST_F (PresetOperationsTest, NamesAreCutToWhatTheDiskHoldsAndCanAlwaysBeSavedAgain)
+{
+    makeFolders ({ "Live" });
+    const auto bytesOnDisk = [] (const juce::File& file) { return file.getFileName().getNumBytesAsUTF8(); };
+    const auto cjk = juce::String::repeatedString (juce::String::fromUTF8 ("\xe9\x9f\xb3"), 100); // 300 bytes
+    const auto legal = juce::String::repeatedString (juce::String::fromUTF8 ("\xe9\x9f\xb3"), 78);
+
+    // Save as, and again under the same name: the second gets a number, and still fits.
+    for (const char* second : { "", "(2)" })
+    {
+        click (ui().nameButton());
+        selectFolder ("Live");
+        saveAs (cjk);
+        expectNoWarnings();
+        const auto file = root().getChildFile ("Live/" + legal + second + ".T48Preset");
+        ASSERT_TRUE (file.existsAsFile()) << second;
+        EXPECT_LE (bytesOnDisk (file), 255u);
+        EXPECT_EQ (extraInFile (file, ExtraKeys::presetName), "Live/" + legal + second);
+        EXPECT_EQ (ui().nameButton().getButtonText(), legal + second);
+    }
+
+    // A preset that already has the longest name the disk holds (from a file manager) is
+    // overwritten like any other: the temporary file beside it needs no room of its name.
+    const auto longest =
+        root().getChildFile ("Live/" + juce::String::repeatedString ("x", 255 - 10) + ".T48Preset");
+    ASSERT_TRUE (makePreset ("Live/Short", 5.0f).moveFileTo (longest));
+    processor->valueTreeState.getParameter (ParamIDs::gain)->setValueNotifyingHost (0.8f);
+    const auto saved = gain();
+    ASSERT_NE (saved, 5.0f);
+    click (ui().nameButton());
+    selectFolder ("Live");
+    selectRowOf (longest);
+    click (ui().saveButton());
+    click (ui().overwritePanel().confirmButton);
+    expectNoWarnings();
+    EXPECT_EQ (extraInFile (longest, ExtraKeys::presetName), "Live/" + longest.getFileNameWithoutExtension());
+    processor->valueTreeState.getParameter (ParamIDs::gain)->setValueNotifyingHost (0.1f);
+    browser->loadPresetFile (longest);
+    EXPECT_FLOAT_EQ (gain(), saved);
+
+    // Rename, and a folder's rename: cut the same way, never inside a letter's bytes.
+    const auto emoji = juce::String::repeatedString (juce::String::fromUTF8 ("\xf0\x9f\x8e\xb9"), 80);
+    selectFolder ("Live");
+    selectRowOf (longest);
+    rename ("ab" + emoji);
+    expectNoWarnings();
+    const auto renamed = root().getChildFile (
+        "Live/ab" + juce::String::repeatedString (juce::String::fromUTF8 ("\xf0\x9f\x8e\xb9"), 58) +
+        ".T48Preset");
+    EXPECT_TRUE (renamed.existsAsFile());
+
+    ui().list().deselectAllRows();
+    rename (juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 128) + "z");
+    expectNoWarnings();
+    const auto folder =
+        root().getChildFile (juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 117));
+    EXPECT_TRUE (folder.isDirectory());
+
+    // The bytes on disk: every name whole UTF-8, none longer than a name can be.
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator (root().getFullPathName().toStdString()))
+    {
+        const auto name = entry.path().filename().string();
+        EXPECT_LE (name.size(), 255u);
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (name.c_str(), (int) name.size())) << name;
+    }
+}
+
 TEST_F (PresetOperationsTest, AFailedSaveLeavesTheStateAsItWasAndThePanelOpen)
 {
     makeFolders ({ "Locked" });
@@ -209,11 +324,8 @@ TEST_F (PresetOperationsTest, AFailedSaveLeavesTheStateAsItWasAndThePanelOpen)
     const auto storedBefore = extra (ExtraKeys::presetName);
     browser->presetChanged = 0;
 
-    // A name the file system cannot take (128 two-byte letters and the extension), a
-    // read-only folder, and a disk that takes no more bytes.
-    const auto tooLong = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 128);
+    // A read-only folder, and a disk that takes no more bytes.
     const std::function<void()> failures[] = {
-        [&] { saveAs (tooLong); },
         [&]
         {
             const ScopedReadOnly locked (root().getChildFile ("Locked"));
@@ -649,6 +761,74 @@ TEST_F (PresetOperationsTest, TheArrowsStepThroughTheCurrentFolderWithTheBrowser
     b.deleteFile();
     click (ui().nextButton());
     EXPECT_EQ (browser->getCurrentPresetFile(), a);
+}
+
+TEST_F (PresetOperationsTest, AStateRestoredFromOutsideIsFollowedByTheNameAndTheArrows)
+{
+    makeFolders ({ "Live" });
+    const auto a = makePreset ("Live/A", -1.0f);
+    const auto b = makePreset ("Live/B", -2.0f);
+    const auto c = makePreset ("Live/C", -4.0f);
+    const auto d = makePreset ("Live/D", -6.0f);
+
+    // The name button as a person sees it.
+    const auto nameArea = [] (ZPresetManager& shown)
+    {
+        const auto image = ComponentRendering::render (shown);
+        return image.getClippedImage (ZPresetManagerInspector (shown).nameButton().getBounds());
+    };
+    const auto samePicture = [] (const juce::Image& x, const juce::Image& y)
+    {
+        for (int py = 0; py < x.getHeight(); ++py)
+            for (int px = 0; px < x.getWidth(); ++px)
+                if (x.getPixelAt (px, py) != y.getPixelAt (px, py))
+                    return false;
+
+        return x.getBounds() == y.getBounds();
+    };
+
+    // A project saved while C was the current preset, restored by the host later on.
+    browser->loadPresetFile (c);
+    juce::MemoryBlock project;
+    processor->getStateInformation (project);
+    const auto restore = [&] { processor->setStateInformation (project.getData(), (int) project.getSize()); };
+
+    browser->loadPresetFile (a);
+    const auto showingA = nameArea (*browser);
+    browser->presetChanged = 0;
+    restore();
+
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ui().nameButton().getButtonText() == "C"; }, 1500));
+    EXPECT_EQ (browser->getCurrentPresetFile(), c);
+    EXPECT_EQ (browser->presetChanged, 0) << "the host's state is not changed";
+    EXPECT_EQ (extra (ExtraKeys::presetName), "Live/C");
+
+    ZPresetManager reopened (*processor);
+    reopened.setSize (780, 530);
+    reopened.setTheme (&theme);
+    const auto showingC = nameArea (*browser);
+    ComponentRendering::savePng (showingC, "browser-name-after-restore");
+    EXPECT_TRUE (samePicture (showingC, nameArea (reopened))) << "as an editor opened on the project";
+    EXPECT_FALSE (samePicture (showingC, showingA));
+
+    // Right after a restore the arrows step from the restored preset.
+    browser->loadPresetFile (a);
+    restore();
+    click (ui().nextButton());
+    EXPECT_EQ (browser->getCurrentPresetFile(), d);
+    EXPECT_FLOAT_EQ (gain(), -6.0f);
+
+    // An A/B switch brings the other slot's preset back.
+    browser->loadPresetFile (b);
+    processor->abSlots.copyCurrentStateToOtherSlot();
+    browser->loadPresetFile (a);
+    processor->abSlots.selectSlotB();
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ui().nameButton().getButtonText() == "B"; }, 1500));
+    click (ui().nextButton());
+    EXPECT_EQ (browser->getCurrentPresetFile(), c);
+    processor->abSlots.selectSlotA();
+    click (ui().nextButton());
+    EXPECT_EQ (browser->getCurrentPresetFile(), b) << "slot A held A";
 }
 
 //==============================================================================

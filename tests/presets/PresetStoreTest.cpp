@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 juce::String extraValueIn (const juce::XmlElement& xml, const juce::String& key)
@@ -80,6 +82,55 @@ TEST (PresetStore, AnExistingDefaultInAnyLetterCaseIsLoadedAndNothingIsCreated)
     EXPECT_FLOAT_EQ (processor.valueTreeState.getRawParameterValue (ParamIDs::gain)->load(), 3.0f);
     EXPECT_EQ (folders.root().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     EXPECT_EQ (bytesOf (mine), before);
+}
+
+TEST (PresetStore, OfSeveralLetterCasesOfTheDefaultInTheRootExactlyOneIsLoadedAndSized)
+{
+    struct Case
+    {
+        std::vector<const char*> names; // made in this order
+        const char* chosen;
+    };
+
+    const Case cases[] = {
+        { { "DEFAULT", "Default" }, "Default" }, { { "Default", "default", "DEFAULT" }, "Default" },
+        { { "default", "DEFAULT" }, "DEFAULT" }, { { "DEFAULT", "default" }, "DEFAULT" },
+        { { "default", "DeFaUlT" }, "DeFaUlT" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.chosen);
+        PresetTestFolders folders;
+        std::map<juce::String, juce::File> files;
+        float gainDb = 1.0f;
+
+        // Each with its own Gain and no window size: only the chosen one may set them.
+        for (const auto* name : c.names)
+            files[name] = PresetTestFolders::writeBlob (
+                folders.root().getChildFile (juce::String (name) + ".T48Preset"),
+                "<T48Oskev><PARAM id=\"vh_t48_gain_s\" value=\"" + juce::String (gainDb++) +
+                    "\"/><EXTRA id=\"vh_t48_presetname\" value=\"" + name + "\"/></T48Oskev>");
+
+        std::map<juce::String, juce::MemoryBlock> before;
+        for (const auto& [name, file] : files)
+            before[name] = bytesOf (file);
+
+        PluginProcessor processor;
+        EXPECT_EQ (processor.getExtraValue (ExtraKeys::presetName).toString(), c.chosen);
+        EXPECT_EQ (processor.valueTreeState.state.getNumChildren(), 9 + 1) << "one load, one entry";
+
+        EXPECT_TRUE (processor.presetStore.storeWindowSizeInDefaultPreset (1000.0f, 700.0f));
+
+        for (const auto& [name, file] : files)
+        {
+            if (name == c.chosen)
+                EXPECT_EQ (extraValueIn (*PresetTestFolders::readBlob (file), ExtraKeys::windowWidth),
+                           "1000.0");
+            else
+                EXPECT_EQ (bytesOf (file), before[name]) << name;
+        }
+    }
 }
 
 TEST (PresetStore, ADefaultOnlyInASubFolderIsLeftAloneAndTheRootGetsItsOwn)
@@ -237,7 +288,9 @@ TEST (PresetStore, SetDefaultSizeClearsOldLeftoversWithoutWalkingLinkedFolders)
     const auto oldLeftover =
         PresetTestFolders::touch (root.getChildFile ("Mixes/.Default_temp1a2b.T48Preset"));
     const auto youngLeftover = PresetTestFolders::touch (root.getChildFile (".Lead_temp77.T48Preset"));
+    const auto usersOwn = PresetTestFolders::touch (root.getChildFile (".keep-me.T48Preset"));
     makeOld (oldLeftover);
+    makeOld (usersOwn);
 
     // Linked in from outside: folders that fan out through links, each level holding two
     // links to the next, so that following links would visit 2^16 folders.
@@ -266,16 +319,25 @@ TEST (PresetStore, SetDefaultSizeClearsOldLeftoversWithoutWalkingLinkedFolders)
 
     EXPECT_FALSE (oldLeftover.exists());
     EXPECT_TRUE (youngLeftover.exists());
+    EXPECT_TRUE (usersOwn.exists());
 }
 
 //==============================================================================
-TEST (PresetStore, ListingRemovesOnlyOldHiddenLeftoversInsideTheTree)
+TEST (PresetStore, ListingRemovesOnlyOldLeftoversOfWritesInsideTheTree)
 {
     PresetTestFolders folders;
     const auto root = folders.root();
     const auto oldLeftover = PresetTestFolders::touch (root.getChildFile (".Default_temp1a2b.T48Preset"));
     const auto deepLeftover = PresetTestFolders::touch (root.getChildFile ("A/B/.Pad_temp99.t48preset"));
+    const auto numbered = PresetTestFolders::touch (root.getChildFile (".Pad_temp1a2b_2.T48Preset"));
+    const auto ours = PresetTestFolders::touch (root.getChildFile (".T48Oskev_temp0000beef.T48Preset"));
     const auto youngLeftover = PresetTestFolders::touch (root.getChildFile (".Lead_temp77.T48Preset"));
+    // Hidden presets a user named: not the shape of a write's leftover.
+    const auto usersOwn = { PresetTestFolders::touch (root.getChildFile (".keep-me.T48Preset")),
+                            PresetTestFolders::touch (root.getChildFile ("A/.old_temp.T48Preset")),
+                            PresetTestFolders::touch (root.getChildFile (".Mix_tempo.T48Preset")),
+                            PresetTestFolders::touch (root.getChildFile (".Mix_temp12_b.T48Preset")),
+                            PresetTestFolders::touch (root.getChildFile ("._temp12.T48Preset")) };
     const auto hiddenText = PresetTestFolders::touch (root.getChildFile (".notes.txt"));
     const auto notes = PresetTestFolders::touch (root.getChildFile ("notes.txt"));
     const auto b = PresetTestFolders::touch (root.getChildFile ("b.T48Preset"));
@@ -286,15 +348,19 @@ TEST (PresetStore, ListingRemovesOnlyOldHiddenLeftoversInsideTheTree)
         PresetTestFolders::touch (folders.base.getChildFile ("elsewhere/.Other_temp1.T48Preset"));
     ASSERT_TRUE (outside.getParentDirectory().createSymbolicLink (root.getChildFile ("Linked"), true));
 
-    for (const auto& f : { oldLeftover, deepLeftover, hiddenText, notes, b, pad, outside })
+    for (const auto& f : { oldLeftover, deepLeftover, numbered, ours, hiddenText, notes, b, pad, outside })
+        makeOld (f);
+    for (const auto& f : usersOwn)
         makeOld (f);
 
     PresetStore store;
     const auto listed = store.listAllPresets();
 
-    EXPECT_FALSE (oldLeftover.exists());
-    EXPECT_FALSE (deepLeftover.exists());
+    for (const auto& gone : { oldLeftover, deepLeftover, numbered, ours })
+        EXPECT_FALSE (gone.exists()) << gone.getFullPathName();
     for (const auto& kept : { youngLeftover, hiddenText, notes, b, pad, outside })
+        EXPECT_TRUE (kept.exists()) << kept.getFullPathName();
+    for (const auto& kept : usersOwn)
         EXPECT_TRUE (kept.exists()) << kept.getFullPathName();
 
     juce::StringArray names;
@@ -330,6 +396,20 @@ TEST (PresetStore, TypedNamesBecomeFileNamesOrAskForAName)
         { "Live\\Pad", "LivePad.T48Preset" },
         { "a:b?c*d\"e<f>g|h", "abcdefgh.T48Preset" },
         { juce::String::repeatedString ("n", 200), juce::String::repeatedString ("n", 128) + ".T48Preset" },
+        // At most 235 bytes of UTF-8, cut after a whole letter: letters of two bytes (128 of
+        // them after the character limit), of three, a cut that would fall inside a letter,
+        // four-byte ones.
+        { juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 200),
+          juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 117) + ".T48Preset" },
+        { juce::String::repeatedString (juce::String::fromUTF8 ("\xe9\x9f\xb3"), 100),
+          juce::String::repeatedString (juce::String::fromUTF8 ("\xe9\x9f\xb3"), 78) + ".T48Preset" },
+        { "ab" + juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 120),
+          "ab" + juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 116) + ".T48Preset" },
+        { juce::String::repeatedString (juce::String::fromUTF8 ("\xf0\x9f\x8e\xb9"), 100),
+          juce::String::repeatedString (juce::String::fromUTF8 ("\xf0\x9f\x8e\xb9"), 58) + ".T48Preset" },
+        // A blank where the cut falls is trimmed like any other.
+        { juce::String::repeatedString (juce::String::fromUTF8 ("\xe9\x9f\xb3"), 78) + " x",
+          juce::String::repeatedString (juce::String::fromUTF8 ("\xe9\x9f\xb3"), 78) + ".T48Preset" },
         { juce::String::fromUTF8 ("K\xc3\xb6rper \xe2\x98\x85"),
           juce::String::fromUTF8 ("K\xc3\xb6rper \xe2\x98\x85.T48Preset") },
     };
@@ -391,4 +471,21 @@ TEST (PresetStore, WritingAPresetNeverDeletesOrReplacesWhatItMayNot)
     file.setReadOnly (false);
 
     EXPECT_FALSE (PresetStore::writePresetFile (folders.root().getChildFile ("Sub"), blob));
+}
+
+TEST (PresetStore, APresetWithTheLongestNameTheDiskHoldsIsWrittenAndOverwritten)
+{
+    PresetTestFolders folders;
+    const auto folder = folders.root().getChildFile ("Long");
+    const auto file = folder.getChildFile (juce::String::repeatedString ("x", 245) + ".T48Preset");
+    ASSERT_EQ (file.getFileName().getNumBytesAsUTF8(), 255u);
+
+    for (const char* content : { "VC2!first", "VC2!second, longer" })
+    {
+        const juce::MemoryBlock blob (content, strlen (content));
+        EXPECT_TRUE (PresetStore::writePresetFile (file, blob)) << content;
+        EXPECT_EQ (bytesOf (file), blob);
+        // Nothing left beside it.
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    }
 }
