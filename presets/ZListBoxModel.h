@@ -4,6 +4,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <vector>
+
 class ZListBox;
 
 /** The rows of the preset list: the presets of one folder (its Default first, then the
@@ -91,6 +93,22 @@ public:
     juce::PropertiesFile* favouritesFile = nullptr;
 
 private:
+    /** What a row shows: its file and its star. */
+    struct ShownRow
+    {
+        juce::String path;
+        bool starred = false;
+
+        bool operator== (const ShownRow& other) const
+        {
+            return starred == other.starred && path == other.path;
+        }
+    };
+    std::vector<ShownRow> shownRows() const;
+    /** The list box keeps its rows in an image and redraws a row only when its index or its
+        selection changes: every row that now shows another file or star is repainted. */
+    void repaintChangedRows (const std::vector<ShownRow>& before) const;
+
     juce::Array<juce::File> files;
     juce::File folder;
     juce::StringArray favourites;

@@ -549,6 +549,7 @@ void ZPresetManager::deleteItem()
             listModel.setFolder (listModel.getFolder());
             presetList.updateContent();
             presetList.deselectAllRows();
+            followListedFolderInTree();
             repaint();
         }
     }
@@ -562,6 +563,8 @@ void ZPresetManager::deleteItem()
     listModel.setFolder (listModel.getFolder());
     presetList.updateContent();
     presetList.deselectAllRows();
+    // Listing the folder again ends favourites mode, also when the file was no favourite.
+    followListedFolderInTree();
 }
 
 //==============================================================================

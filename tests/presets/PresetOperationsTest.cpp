@@ -707,6 +707,16 @@ TEST_F (PresetOperationsTest, AFavouriteDeletedFromTheFavouritesGoesWithItsStar)
     EXPECT_TRUE (ui().model().isFavourite (two.getFullPathName()));
     EXPECT_TRUE (two.existsAsFile());
     expectNoWarnings();
+
+    // The list now shows the folder last listed: the tree selects that folder, and the
+    // buttons that Favorites disables are back.
+    EXPECT_FALSE (ui().model().isShowingFavourites());
+    EXPECT_EQ (listedNames().joinIntoString ("|"), "Two");
+    ASSERT_EQ (ui().tree().getNumSelectedItems(), 1);
+    EXPECT_EQ (ui().tree().getSelectedItem (0)->folder, root().getChildFile ("B"));
+    EXPECT_FALSE (ui().favouritesItem()->isSelected());
+    EXPECT_TRUE (ui().newFolderButton().isEnabled());
+    EXPECT_TRUE (ui().deleteButton().isEnabled());
 }
 
 TEST_F (PresetOperationsTest, AFavouriteOutsideTheRootCanBeLoadedButNotChanged)
