@@ -125,7 +125,8 @@ void ZListBoxModel::removeFavourite (const juce::String& path)
 {
     const auto before = shownRows();
     loadFavourites();
-    favourites.removeString (path, true);
+    // Where names that differ in letter case only are two files, the other one stays starred.
+    favourites.removeString (path, !juce::File::areFileNamesCaseSensitive());
     saveFavourites();
     repaintChangedRows (before);
 }

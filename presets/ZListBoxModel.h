@@ -53,7 +53,8 @@ public:
     bool isFavourite (const juce::String& path) const;
     /** Reads the file again, appends the path unless it is there, writes the file. */
     void addFavourite (const juce::String& path);
-    /** Reads the file again, removes every entry equal to the path ignoring case, writes. */
+    /** Reads the file again, removes every entry naming the path's file (the same text, or
+        on a file system that ignores letter case, the same text in any case), writes. */
     void removeFavourite (const juce::String& path);
     /** Replaces the favourites by the file's: its lines trimmed, blank ones dropped. */
     void loadFavourites();

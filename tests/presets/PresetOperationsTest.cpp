@@ -458,7 +458,10 @@ TEST_F (PresetOperationsTest, DeleteAsksThenMovesToTheTrashAndDropsTheStar)
 {
     makeFolders ({ "Live", "Live/Empty", "Full", "Full/Inner" });
     const auto pad = makePreset ("Live/Pad");
+    // Another file here, with a star of its own.
+    const auto lowerCasePad = makePreset ("Live/pad");
     ui().model().addFavourite (pad.getFullPathName());
+    ui().model().addFavourite (lowerCasePad.getFullPathName());
     selectFolder ("Live");
     selectRowOf (pad);
 
@@ -473,6 +476,8 @@ TEST_F (PresetOperationsTest, DeleteAsksThenMovesToTheTrashAndDropsTheStar)
     EXPECT_FALSE (pad.exists());
     EXPECT_TRUE (trashed ("Pad.T48Preset").existsAsFile());
     EXPECT_FALSE (ui().model().isFavourite (pad.getFullPathName()));
+    EXPECT_TRUE (lowerCasePad.existsAsFile());
+    EXPECT_TRUE (ui().model().isFavourite (lowerCasePad.getFullPathName()));
     EXPECT_FALSE (ui().deletePanel().isVisible());
     EXPECT_EQ (ui().list().getSelectedRow(), -1);
 
