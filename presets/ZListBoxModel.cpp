@@ -109,26 +109,46 @@ bool ZListBoxModel::isFavourite (const juce::String& path) const
     return favourites.contains (path);
 }
 
-void ZListBoxModel::addFavourite (const juce::String& path)
+bool ZListBoxModel::addFavourite (const juce::String& path)
 {
     const auto before = shownRows();
     loadFavourites();
+    const auto stored = favourites;
 
     if (!isFavourite (path))
         favourites.add (path);
 
-    saveFavourites();
+    const auto saved = saveOrGoBackTo (stored);
     repaintChangedRows (before);
+    return saved;
 }
 
-void ZListBoxModel::removeFavourite (const juce::String& path)
+bool ZListBoxModel::removeFavourite (const juce::String& path)
 {
     const auto before = shownRows();
     loadFavourites();
+    const auto stored = favourites;
     // Where names that differ in letter case only are two files, the other one stays starred.
     favourites.removeString (path, !juce::File::areFileNamesCaseSensitive());
-    saveFavourites();
+    const auto saved = saveOrGoBackTo (stored);
     repaintChangedRows (before);
+    return saved;
+}
+
+bool ZListBoxModel::saveOrGoBackTo (const juce::StringArray& stored)
+{
+    // Without a file nothing is stored, and nothing was promised.
+    if (favouritesFile == nullptr || saveFavourites())
+        return true;
+
+    favourites = stored;
+    favouritesFile->setValue (favouritesKey, stored.joinIntoString ("\n"));
+    favouritesFile->setNeedsToBeSaved (false);
+
+    if (onFavouritesNotSaved)
+        onFavouritesNotSaved();
+
+    return false;
 }
 
 void ZListBoxModel::loadFavourites()
@@ -267,15 +287,12 @@ void ZListBoxModel::listBoxItemClicked (int row, const juce::MouseEvent& e)
         const auto path = file.getFullPathName();
         loadFavourites();
 
-        if (isFavourite (path))
-            removeFavourite (path);
-        else
-            addFavourite (path);
+        const auto saved = isFavourite (path) ? removeFavourite (path) : addFavourite (path);
 
         listBox->updateContent();
         listBox->repaintRow (row);
 
-        if (onFavouritesChanged)
+        if (saved && onFavouritesChanged)
             onFavouritesChanged (file);
 
         return;

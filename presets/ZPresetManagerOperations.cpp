@@ -444,11 +444,10 @@ void ZPresetManager::renameItem (const juce::String& typedName)
     // A favourite stays a favourite under its new name; the file may have changed meanwhile.
     listModel.loadFavourites();
 
-    if (listModel.isFavourite (oldFile.getFullPathName()))
-    {
-        listModel.removeFavourite (oldFile.getFullPathName());
+    // A favourites file that refuses the first change refuses the second: one report.
+    if (listModel.isFavourite (oldFile.getFullPathName()) &&
+        listModel.removeFavourite (oldFile.getFullPathName()))
         listModel.addFavourite (newFile.getFullPathName());
-    }
 
     if (listModel.isShowingFavourites())
     {

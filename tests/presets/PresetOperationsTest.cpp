@@ -5,6 +5,8 @@
 #include "platform/PlatformFolders.h"
 #include "presets/PresetTexts.h"
 #include "tests/presets/PresetBrowserFixture.h"
+#include "tests/support/ComponentRendering.h"
+#include "tests/support/MouseEvents.h"
 
 #include <csignal>
 #include <linux/capability.h>
@@ -722,6 +724,96 @@ TEST_F (PresetOperationsTest, AFavouriteDeletedFromTheFavouritesGoesWithItsStar)
     EXPECT_FALSE (ui().favouritesItem()->isSelected());
     EXPECT_TRUE (ui().newFolderButton().isEnabled());
     EXPECT_TRUE (ui().deleteButton().isEnabled());
+}
+
+TEST_F (PresetOperationsTest, AFavouriteThatCannotBeStoredSaysSoAndKeepsItsStarAsStored)
+{
+    makeFolders ({ "Live" });
+    const auto pad = makePreset ("Live/Pad");
+    const auto bass = makePreset ("Live/Bass");
+    const auto favouritesFile = ZListBoxModel::getDefaultFavouritesFile();
+
+    // A click on the star of the file's row, and whether the row shows a yellow star then.
+    const auto clickStar = [this] (const juce::File& file)
+    {
+        auto& list = ui().list();
+        const auto row = ui().model().rowOfFile (file);
+        juce::Component* rowComponent = nullptr;
+
+        for (auto* child : list.getViewport()->getViewedComponent()->getChildren())
+            if (child->getY() == row * list.getRowHeight())
+                rowComponent = child;
+
+        ASSERT_NE (rowComponent, nullptr);
+        const auto star = ZListBoxModel::rowGeometry (list.getVisibleRowWidth(), list.getRowHeight()).star;
+        const auto e = MouseEvents::at (*rowComponent, star.getCentre().toFloat());
+        rowComponent->mouseDown (e);
+        rowComponent->mouseUp (e);
+        MessageLoop::runUntilIdle();
+    };
+    const auto showsLitStar = [this] (const juce::File& file, const juce::String& pictureName)
+    {
+        const auto image = ComponentRendering::render (*browser);
+        ComponentRendering::savePng (image, pictureName);
+        const auto& list = ui().list();
+        const auto area = juce::Rectangle<int> (
+            list.getX(), list.getY() + ui().model().rowOfFile (file) * list.getRowHeight(),
+            list.getRowHeight(), list.getRowHeight());
+        return ComponentRendering::countPixels (
+                   image,
+                   [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() < 80; },
+                   area) > 10;
+    };
+    const auto openAtLive = [this]
+    {
+        click (ui().nameButton());
+        selectFolder ("Live");
+    };
+
+    // The favourites file is a folder: nothing can be stored, and the star stays dark.
+    favouritesFile.deleteRecursively();
+    ASSERT_TRUE (favouritesFile.createDirectory().wasOk());
+    openBrowser();
+    openAtLive();
+    clickStar (pad);
+    expectWarning ("Favorites", "Couldn't write the favorites file.");
+    EXPECT_FALSE (ui().model().isFavourite (pad.getFullPathName()));
+    EXPECT_FALSE (showsLitStar (pad, "favourite-refused-by-folder"));
+    selectFavourites();
+    EXPECT_EQ (ui().model().getNumRows(), 0);
+    openBrowser();
+    EXPECT_FALSE (ui().model().isFavourite (pad.getFullPathName()));
+    ASSERT_TRUE (favouritesFile.deleteRecursively());
+
+    // A folder that takes no new file: un-starring and renaming leave the star as stored.
+    openBrowser();
+    openAtLive();
+    clickStar (bass);
+    expectNoWarnings();
+    ASSERT_TRUE (showsLitStar (bass, "favourite-stored"));
+    {
+        const ScopedReadOnly locked (favouritesFile.getParentDirectory());
+        const ScopedPermissionsEnforced enforced;
+        ASSERT_TRUE (enforced.active);
+
+        clickStar (bass);
+        expectWarning ("Favorites", "Couldn't write the favorites file.");
+        EXPECT_TRUE (ui().model().isFavourite (bass.getFullPathName()));
+        EXPECT_TRUE (showsLitStar (bass, "favourite-unstar-refused"));
+
+        selectRowOf (bass);
+        rename ("Sub");
+        expectWarning ("Favorites", "Couldn't write the favorites file.");
+        EXPECT_TRUE (root().getChildFile ("Live/Sub.T48Preset").existsAsFile());
+        EXPECT_FALSE (
+            ui().model().isFavourite (root().getChildFile ("Live/Sub.T48Preset").getFullPathName()));
+    }
+
+    // What was refused is not written later either, at the next change or on closing.
+    browser.reset();
+    openBrowser();
+    EXPECT_EQ (ui().model().getFavourites(), juce::StringArray (bass.getFullPathName()));
+    expectNoWarnings();
 }
 
 TEST_F (PresetOperationsTest, AFavouriteOutsideTheRootCanBeLoadedButNotChanged)
