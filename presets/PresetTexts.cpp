@@ -27,6 +27,7 @@ const juce::String renameFolderTitle{ "Rename Folder" };
 const juce::String renamePresetTitle{ "Rename Preset" };
 const juce::String loadPresetTitle{ "Load Preset" };
 const juce::String newFolderTitle{ "New Folder" };
+const juce::String favouritesTitle{ "Favorites" };
 
 const juce::String destinationFolderInvalid{ "Destination folder is invalid." };
 const juce::String pleaseEnterAName{ "Please enter a name." };
@@ -39,6 +40,7 @@ const juce::String couldNotRenamePreset{ "Could not rename preset." };
 const juce::String couldNotLoadPreset{ "Couldn't read a preset from this file." };
 const juce::String couldNotCreateFolder{ "Could not create the folder." };
 const juce::String defaultNameIsTaken{ "The name Default belongs to the Default Preset." };
+const juce::String couldNotWriteFavourites{ "Couldn't write the favorites file." };
 
 const juce::String moveFolderTitle{ "Move Folder" };
 const juce::String copyFolderTitle{ "Copy Folder" };

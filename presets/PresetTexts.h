@@ -37,6 +37,7 @@ extern const juce::String renameFolderTitle;
 extern const juce::String renamePresetTitle;
 extern const juce::String loadPresetTitle;
 extern const juce::String newFolderTitle;
+extern const juce::String favouritesTitle;
 
 extern const juce::String destinationFolderInvalid;
 extern const juce::String pleaseEnterAName;
@@ -49,6 +50,7 @@ extern const juce::String couldNotRenamePreset;
 extern const juce::String couldNotLoadPreset;
 extern const juce::String couldNotCreateFolder;
 extern const juce::String defaultNameIsTaken;
+extern const juce::String couldNotWriteFavourites;
 
 // Drag and drop in the folder tree.
 extern const juce::String moveFolderTitle;

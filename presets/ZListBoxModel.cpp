@@ -18,12 +18,16 @@ ZListBoxModel::~ZListBoxModel() = default;
 //==============================================================================
 void ZListBoxModel::setFolder (const juce::File& newFolder)
 {
+    const auto before = shownRows();
     showingFavourites = false;
     folder = newFolder;
     files.clear();
 
     if (!folder.isDirectory())
+    {
+        repaintChangedRows (before);
         return;
+    }
 
     juce::Array<juce::File> listing;
 
@@ -39,6 +43,8 @@ void ZListBoxModel::setFolder (const juce::File& newFolder)
     for (const auto& file : listing)
         if (PresetStore::hasDefaultFileName (file) && PresetStore::isPresetFileName (file))
             files.insert (0, file);
+
+    repaintChangedRows (before);
 }
 
 juce::Array<juce::File> ZListBoxModel::sortPresetFiles (juce::Array<juce::File> list)
@@ -70,14 +76,15 @@ juce::File ZListBoxModel::fileAtRow (int row) const
 //==============================================================================
 void ZListBoxModel::showFolderOrFavourites (bool showFavourites)
 {
-    showingFavourites = showFavourites;
-    files.clear();
-
     if (!showFavourites)
     {
         setFolder (folder);
         return;
     }
+
+    const auto before = shownRows();
+    showingFavourites = true;
+    files.clear();
 
     for (const auto& path : favourites)
     {
@@ -91,6 +98,7 @@ void ZListBoxModel::showFolderOrFavourites (bool showFavourites)
     }
 
     files = sortPresetFiles (files);
+    repaintChangedRows (before);
 
     if (listBox != nullptr)
         listBox->updateContent();
@@ -101,29 +109,58 @@ bool ZListBoxModel::isFavourite (const juce::String& path) const
     return favourites.contains (path);
 }
 
-void ZListBoxModel::addFavourite (const juce::String& path)
+bool ZListBoxModel::addFavourite (const juce::String& path)
 {
+    const auto before = shownRows();
     loadFavourites();
+    const auto stored = favourites;
 
     if (!isFavourite (path))
         favourites.add (path);
 
-    saveFavourites();
+    const auto saved = saveOrGoBackTo (stored);
+    repaintChangedRows (before);
+    return saved;
 }
 
-void ZListBoxModel::removeFavourite (const juce::String& path)
+bool ZListBoxModel::removeFavourite (const juce::String& path)
 {
+    const auto before = shownRows();
     loadFavourites();
-    favourites.removeString (path, true);
-    saveFavourites();
+    const auto stored = favourites;
+    // Where names that differ in letter case only are two files, the other one stays starred.
+    favourites.removeString (path, !juce::File::areFileNamesCaseSensitive());
+    const auto saved = saveOrGoBackTo (stored);
+    repaintChangedRows (before);
+    return saved;
+}
+
+bool ZListBoxModel::saveOrGoBackTo (const juce::StringArray& stored)
+{
+    // Without a file nothing is stored, and nothing was promised.
+    if (favouritesFile == nullptr || saveFavourites())
+        return true;
+
+    favourites = stored;
+    favouritesFile->setValue (favouritesKey, stored.joinIntoString ("\n"));
+    favouritesFile->setNeedsToBeSaved (false);
+
+    if (onFavouritesNotSaved)
+        onFavouritesNotSaved();
+
+    return false;
 }
 
 void ZListBoxModel::loadFavourites()
 {
+    const auto before = shownRows();
     favourites.clear();
 
     if (favouritesFile == nullptr)
+    {
+        repaintChangedRows (before);
         return;
+    }
 
     // What other editors have written since: the file is the one shared list.
     favouritesFile->reload();
@@ -132,6 +169,7 @@ void ZListBoxModel::loadFavourites()
     lines.trim();
     lines.removeEmptyStrings (true);
     favourites = lines;
+    repaintChangedRows (before);
 }
 
 bool ZListBoxModel::saveFavourites()
@@ -156,6 +194,32 @@ juce::File ZListBoxModel::getDefaultFavouritesFile()
 std::unique_ptr<juce::PropertiesFile> ZListBoxModel::openFavouritesFile()
 {
     return SettingsFile::open (makeFavouritesOptions());
+}
+
+std::vector<ZListBoxModel::ShownRow> ZListBoxModel::shownRows() const
+{
+    std::vector<ShownRow> rows;
+    rows.reserve ((size_t) files.size());
+
+    for (const auto& file : files)
+    {
+        const auto path = file.getFullPathName();
+        rows.push_back ({ path, isFavourite (path) });
+    }
+
+    return rows;
+}
+
+void ZListBoxModel::repaintChangedRows (const std::vector<ShownRow>& before) const
+{
+    if (listBox == nullptr)
+        return;
+
+    const auto after = shownRows();
+
+    for (size_t row = 0; row < std::max (before.size(), after.size()); ++row)
+        if (row >= before.size() || row >= after.size() || !(before[row] == after[row]))
+            listBox->repaintRow ((int) row);
 }
 
 //==============================================================================
@@ -223,15 +287,12 @@ void ZListBoxModel::listBoxItemClicked (int row, const juce::MouseEvent& e)
         const auto path = file.getFullPathName();
         loadFavourites();
 
-        if (isFavourite (path))
-            removeFavourite (path);
-        else
-            addFavourite (path);
+        const auto saved = isFavourite (path) ? removeFavourite (path) : addFavourite (path);
 
         listBox->updateContent();
         listBox->repaintRow (row);
 
-        if (onFavouritesChanged)
+        if (saved && onFavouritesChanged)
             onFavouritesChanged (file);
 
         return;

@@ -4,6 +4,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <vector>
+
 class ZListBox;
 
 /** The rows of the preset list: the presets of one folder (its Default first, then the
@@ -15,8 +17,9 @@ class ZListBox;
     Favourites are full preset paths kept in a properties file of their own (key
     "favoritePresets", one path per line), <application data>/Vornholt/T48 Oskev/
     T48 Oskev_Presets.settings, shared by every open editor: each change reads the file again
-    first and writes it at once, so two editors never erase each other's stars. A favourite
-    whose file has gone is hidden from the rows but kept.
+    first and writes it at once, so two editors never erase each other's stars; a change the
+    file cannot take is undone and reported. A favourite whose file has gone is hidden from
+    the rows but kept.
 
     Message thread only.
 */
@@ -49,10 +52,14 @@ public:
 
     /** The exact path is a favourite. */
     bool isFavourite (const juce::String& path) const;
-    /** Reads the file again, appends the path unless it is there, writes the file. */
-    void addFavourite (const juce::String& path);
-    /** Reads the file again, removes every entry equal to the path ignoring case, writes. */
-    void removeFavourite (const juce::String& path);
+    /** Reads the file again, appends the path unless it is there, writes the file. False
+        when the file could not be written: the favourites are then left as stored, and
+        onFavouritesNotSaved is called. */
+    bool addFavourite (const juce::String& path);
+    /** Reads the file again, removes every entry naming the path's file (the same text, or
+        on a file system that ignores letter case, the same text in any case), writes. False,
+        as addFavourite, when the file could not be written. */
+    bool removeFavourite (const juce::String& path);
     /** Replaces the favourites by the file's: its lines trimmed, blank ones dropped. */
     void loadFavourites();
     /** Writes the favourites into the file now; false when it could not be written. */
@@ -85,12 +92,34 @@ public:
     std::function<void (const juce::File&)> onFileDoubleClicked;
     std::function<void (const juce::File&)> onFileClicked;
     std::function<void (const juce::File&)> onFavouritesChanged;
+    /** A change of the favourites could not be written to their file. */
+    std::function<void()> onFavouritesNotSaved;
     ZListBox* listBox = nullptr;
     PhosphorTheme* theme = nullptr;
     /** Owned by the browser; none means no favourites and nothing stored. */
     juce::PropertiesFile* favouritesFile = nullptr;
 
 private:
+    /** What a row shows: its file and its star. */
+    struct ShownRow
+    {
+        juce::String path;
+        bool starred = false;
+
+        bool operator== (const ShownRow& other) const
+        {
+            return starred == other.starred && path == other.path;
+        }
+    };
+    std::vector<ShownRow> shownRows() const;
+    /** The list box keeps its rows in an image and redraws a row only when its index or its
+        selection changes: every row that now shows another file or star is repainted. */
+    void repaintChangedRows (const std::vector<ShownRow>& before) const;
+    /** Writes the favourites; when the file refuses them, goes back to the stored ones,
+        which the file then holds again in memory too, so that nothing writes the refused
+        list later. */
+    bool saveOrGoBackTo (const juce::StringArray& stored);
+
     juce::Array<juce::File> files;
     juce::File folder;
     juce::StringArray favourites;

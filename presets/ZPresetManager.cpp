@@ -8,6 +8,7 @@
 #include "engine/PluginProcessor.h"
 #include "presets/PresetStore.h"
 #include "presets/PresetTexts.h"
+#include "presets/WarningBox.h"
 #include "shared/Identifiers.h"
 
 namespace
@@ -51,6 +52,8 @@ ZPresetManager::ZPresetManager (PluginProcessor& owner)
     };
     listModel.listBox = &presetList;
     listModel.onFavouritesChanged = [this] (const juce::File&) { favouritesChanged(); };
+    listModel.onFavouritesNotSaved = [this]
+    { WarningBox::show (warningBoxes, PresetTexts::favouritesTitle, PresetTexts::couldNotWriteFavourites); };
 
     ownedFavouritesFile = ZListBoxModel::openFavouritesFile();
     favouritesFile.set (ownedFavouritesFile.get(), false);

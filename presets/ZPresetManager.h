@@ -131,6 +131,9 @@ private:
     void layoutTreeItem (ZTreeViewItem* item);
     void buildTreeItems();
     void folderSelected (const juce::File& folder);
+    /** When the list has left favourites mode while the tree still shows Favorites: the tree
+        selects the folder the list shows, and the buttons that Favorites disables come back. */
+    void followListedFolderInTree();
     void favouritesChanged();
     void hidePanels();
     bool isCtrlS (const juce::KeyPress& key) const;

@@ -85,6 +85,23 @@ void ZPresetManager::folderSelected (const juce::File& folder)
     repaint();
 }
 
+void ZPresetManager::followListedFolderInTree()
+{
+    if (listModel.isShowingFavourites() || favouritesItem == nullptr || !favouritesItem->isSelected())
+        return;
+
+    if (auto* item = findItemForPath (tree.getRootItem(), listModel.getFolder()))
+    {
+        // Selecting the folder shows it through folderSelected, which enables the buttons.
+        item->reveal();
+        return;
+    }
+
+    tree.clearSelectedItems();
+    newFolderButton.setEnabled (true);
+    deleteButton.setEnabled (true);
+}
+
 void ZPresetManager::favouritesChanged()
 {
     if (!listModel.isShowingFavourites())

@@ -471,11 +471,10 @@ void ZPresetManager::renameItem (const juce::String& typedName)
     // A favourite stays a favourite under its new name; the file may have changed meanwhile.
     listModel.loadFavourites();
 
-    if (listModel.isFavourite (oldFile.getFullPathName()))
-    {
-        listModel.removeFavourite (oldFile.getFullPathName());
+    // A favourites file that refuses the first change refuses the second: one report.
+    if (listModel.isFavourite (oldFile.getFullPathName()) &&
+        listModel.removeFavourite (oldFile.getFullPathName()))
         listModel.addFavourite (newFile.getFullPathName());
-    }
 
     if (listModel.isShowingFavourites())
     {
@@ -576,6 +575,7 @@ void ZPresetManager::deleteItem()
             listModel.setFolder (listModel.getFolder());
             presetList.updateContent();
             presetList.deselectAllRows();
+            followListedFolderInTree();
             repaint();
         }
     }
@@ -589,6 +589,8 @@ void ZPresetManager::deleteItem()
     listModel.setFolder (listModel.getFolder());
     presetList.updateContent();
     presetList.deselectAllRows();
+    // Listing the folder again ends favourites mode, also when the file was no favourite.
+    followListedFolderInTree();
 }
 
 //==============================================================================

@@ -284,3 +284,77 @@ TEST (MeterRepaints, TheCachedPicturesFollowTheThemeAndBrightness)
     EXPECT_GT (gridLabelPixels (brighter), 3);
     EXPECT_EQ (gridLabelPixels (green), 0) << "the brighter label has a colour of its own";
 }
+
+TEST (MeterRepaints, TheCachedLayersFollowEveryStateTheyDraw)
+{
+    // Each meter as it is after a change of its own, painted through the layer it kept from
+    // before, against a meter built in that state: the same pixels.
+    PhosphorTheme theme;
+    FakeClock::ms() = 2000000.0;
+    const auto picture = [&theme] (juce::Component& meter)
+    {
+        return ComponentRendering::paint (meter.getWidth(), meter.getHeight(), theme.getBackgroundColour(),
+                                          [&meter] (juce::Graphics& g)
+                                          { meter.paintEntireComponent (g, true); });
+    };
+
+    struct StripState
+    {
+        int rangeDb;
+        bool overWiderButton;
+    };
+    const auto shapeStrip = [] (GRStrip& strip, const StripState& state)
+    {
+        strip.setRangeDb (state.rangeDb);
+        const auto at = state.overWiderButton ? strip.widerButtonBounds().getCentre()
+                                              : juce::Point<float> (100.0f, 100.0f);
+        strip.mouseMove (MeterTestSupport::mouseAt (strip, at.x, at.y));
+    };
+
+    GRStrip strip (&theme);
+    strip.setSize (464, 379);
+    strip.stopTimer();
+    picture (strip);
+
+    for (const auto& state : { StripState{ -8, false }, StripState{ -8, true }, StripState{ -12, true },
+                               StripState{ -4, false } })
+    {
+        shapeStrip (strip, state);
+        GRStrip fresh (&theme);
+        fresh.setSize (464, 379);
+        fresh.stopTimer();
+        shapeStrip (fresh, state);
+        EXPECT_EQ (pixelsDiffering (picture (strip), picture (fresh)), 0)
+            << state.rangeDb << (state.overWiderButton ? " hovered" : "");
+    }
+
+    struct PanelState
+    {
+        bool stereo, lfe, beyond51, reference51;
+    };
+    const auto shapePanel = [] (LoudnessPanel& panel, const PanelState& state)
+    {
+        panel.setLayout (state.stereo ? "STEREO" : "5.1", state.stereo, state.lfe);
+        panel.setReferenceState (state.beyond51, state.reference51);
+    };
+
+    LoudnessPanel panel (&theme);
+    panel.setSize (200, 423);
+    panel.stopTimer();
+    panel.clock = &FakeClock::now;
+    picture (panel);
+
+    for (const auto& state :
+         { PanelState{ false, true, false, false }, PanelState{ false, true, true, false },
+           PanelState{ false, true, true, true }, PanelState{ true, false, false, false } })
+    {
+        shapePanel (panel, state);
+        LoudnessPanel fresh (&theme);
+        fresh.setSize (200, 423);
+        fresh.stopTimer();
+        fresh.clock = &FakeClock::now;
+        shapePanel (fresh, state);
+        EXPECT_EQ (pixelsDiffering (picture (panel), picture (fresh)), 0)
+            << state.stereo << state.lfe << state.beyond51 << state.reference51;
+    }
+}

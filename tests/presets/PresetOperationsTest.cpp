@@ -6,6 +6,7 @@
 #include "presets/PresetTexts.h"
 #include "tests/presets/PresetBrowserFixture.h"
 #include "tests/support/ComponentRendering.h"
+#include "tests/support/MouseEvents.h"
 #include "tests/support/TmpfsRerun.h"
 #include "tests/support/TrashRestore.h"
 
@@ -572,7 +573,10 @@ TEST_F (PresetOperationsTest, DeleteAsksThenMovesToTheTrashAndDropsTheStar)
 {
     makeFolders ({ "Live", "Live/Empty", "Full", "Full/Inner" });
     const auto pad = makePreset ("Live/Pad");
+    // Another file here, with a star of its own.
+    const auto lowerCasePad = makePreset ("Live/pad");
     ui().model().addFavourite (pad.getFullPathName());
+    ui().model().addFavourite (lowerCasePad.getFullPathName());
     selectFolder ("Live");
     selectRowOf (pad);
 
@@ -587,6 +591,8 @@ TEST_F (PresetOperationsTest, DeleteAsksThenMovesToTheTrashAndDropsTheStar)
     EXPECT_FALSE (pad.exists());
     EXPECT_TRUE (trashed ("Pad.T48Preset").existsAsFile());
     EXPECT_FALSE (ui().model().isFavourite (pad.getFullPathName()));
+    EXPECT_TRUE (lowerCasePad.existsAsFile());
+    EXPECT_TRUE (ui().model().isFavourite (lowerCasePad.getFullPathName()));
     EXPECT_FALSE (ui().deletePanel().isVisible());
     EXPECT_EQ (ui().list().getSelectedRow(), -1);
 
@@ -931,6 +937,106 @@ TEST_F (PresetOperationsTest, AFavouriteDeletedFromTheFavouritesGoesWithItsStar)
     EXPECT_FALSE (ui().model().isFavourite (one.getFullPathName()));
     EXPECT_TRUE (ui().model().isFavourite (two.getFullPathName()));
     EXPECT_TRUE (two.existsAsFile());
+    expectNoWarnings();
+
+    // The list now shows the folder last listed: the tree selects that folder, and the
+    // buttons that Favorites disables are back.
+    EXPECT_FALSE (ui().model().isShowingFavourites());
+    EXPECT_EQ (listedNames().joinIntoString ("|"), "Two");
+    ASSERT_EQ (ui().tree().getNumSelectedItems(), 1);
+    EXPECT_EQ (ui().tree().getSelectedItem (0)->folder, root().getChildFile ("B"));
+    EXPECT_FALSE (ui().favouritesItem()->isSelected());
+    EXPECT_TRUE (ui().newFolderButton().isEnabled());
+    EXPECT_TRUE (ui().deleteButton().isEnabled());
+}
+
+TEST_F (PresetOperationsTest, AFavouriteThatCannotBeStoredSaysSoAndKeepsItsStarAsStored)
+{
+    makeFolders ({ "Live" });
+    const auto pad = makePreset ("Live/Pad");
+    const auto bass = makePreset ("Live/Bass");
+    const auto favouritesFile = ZListBoxModel::getDefaultFavouritesFile();
+
+    // A click on the star of the file's row, and whether the row shows a yellow star then.
+    const auto clickStar = [this] (const juce::File& file)
+    {
+        auto& list = ui().list();
+        const auto row = ui().model().rowOfFile (file);
+        juce::Component* rowComponent = nullptr;
+
+        for (auto* child : list.getViewport()->getViewedComponent()->getChildren())
+            if (child->getY() == row * list.getRowHeight())
+                rowComponent = child;
+
+        ASSERT_NE (rowComponent, nullptr);
+        const auto star = ZListBoxModel::rowGeometry (list.getVisibleRowWidth(), list.getRowHeight()).star;
+        const auto e = MouseEvents::at (*rowComponent, star.getCentre().toFloat());
+        rowComponent->mouseDown (e);
+        rowComponent->mouseUp (e);
+        MessageLoop::runUntilIdle();
+    };
+    const auto showsLitStar = [this] (const juce::File& file, const juce::String& pictureName)
+    {
+        const auto image = ComponentRendering::render (*browser);
+        ComponentRendering::savePng (image, pictureName);
+        const auto& list = ui().list();
+        const auto area = juce::Rectangle<int> (
+            list.getX(), list.getY() + ui().model().rowOfFile (file) * list.getRowHeight(),
+            list.getRowHeight(), list.getRowHeight());
+        return ComponentRendering::countPixels (
+                   image,
+                   [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() < 80; },
+                   area) > 10;
+    };
+    const auto openAtLive = [this]
+    {
+        click (ui().nameButton());
+        selectFolder ("Live");
+    };
+
+    // The favourites file is a folder: nothing can be stored, and the star stays dark.
+    favouritesFile.deleteRecursively();
+    ASSERT_TRUE (favouritesFile.createDirectory().wasOk());
+    openBrowser();
+    openAtLive();
+    clickStar (pad);
+    expectWarning ("Favorites", "Couldn't write the favorites file.");
+    EXPECT_FALSE (ui().model().isFavourite (pad.getFullPathName()));
+    EXPECT_FALSE (showsLitStar (pad, "favourite-refused-by-folder"));
+    selectFavourites();
+    EXPECT_EQ (ui().model().getNumRows(), 0);
+    openBrowser();
+    EXPECT_FALSE (ui().model().isFavourite (pad.getFullPathName()));
+    ASSERT_TRUE (favouritesFile.deleteRecursively());
+
+    // A folder that takes no new file: un-starring and renaming leave the star as stored.
+    openBrowser();
+    openAtLive();
+    clickStar (bass);
+    expectNoWarnings();
+    ASSERT_TRUE (showsLitStar (bass, "favourite-stored"));
+    {
+        const ScopedReadOnly locked (favouritesFile.getParentDirectory());
+        const ScopedPermissionsEnforced enforced;
+        ASSERT_TRUE (enforced.active);
+
+        clickStar (bass);
+        expectWarning ("Favorites", "Couldn't write the favorites file.");
+        EXPECT_TRUE (ui().model().isFavourite (bass.getFullPathName()));
+        EXPECT_TRUE (showsLitStar (bass, "favourite-unstar-refused"));
+
+        selectRowOf (bass);
+        rename ("Sub");
+        expectWarning ("Favorites", "Couldn't write the favorites file.");
+        EXPECT_TRUE (root().getChildFile ("Live/Sub.T48Preset").existsAsFile());
+        EXPECT_FALSE (
+            ui().model().isFavourite (root().getChildFile ("Live/Sub.T48Preset").getFullPathName()));
+    }
+
+    // What was refused is not written later either, at the next change or on closing.
+    browser.reset();
+    openBrowser();
+    EXPECT_EQ (ui().model().getFavourites(), juce::StringArray (bass.getFullPathName()));
     expectNoWarnings();
 }
 

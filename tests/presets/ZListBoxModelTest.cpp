@@ -206,15 +206,34 @@ TEST (Favourites, StoredPathsLoadTrimmedWithoutBlankLines)
     // Starring what is there already adds nothing, and writes the file all the same.
     preset.model.addFavourite ("/p/b.T48Preset");
     EXPECT_EQ (storedFavourites(), "/p/a.T48Preset\n/p/b.T48Preset\n/p/c.T48Preset");
-    // Un-starring also takes entries that differ in letter case only.
-    preset.model.addFavourite ("/P/A.T48Preset");
-    preset.model.removeFavourite ("/p/a.t48preset");
-    EXPECT_EQ (storedFavourites(), "/p/b.T48Preset\n/p/c.T48Preset");
 
     ZListBoxModel withoutFile;
     withoutFile.addFavourite ("/p/x.T48Preset");
     EXPECT_TRUE (withoutFile.isFavourite ("/p/x.T48Preset"));
     EXPECT_FALSE (withoutFile.saveFavourites());
+}
+
+TEST (Favourites, UnStarringKeepsAPresetWhoseNameDiffersInLetterCaseOnly)
+{
+    // Kick and kick are two files here: each has its own star.
+    ASSERT_TRUE (juce::File::areFileNamesCaseSensitive());
+    PresetTestFolders folders;
+    const auto upper = touch (folders.root().getChildFile ("Kick.T48Preset"));
+    const auto lower = touch (folders.root().getChildFile ("kick.T48Preset"));
+    PresetList preset (folders.root());
+    ASSERT_EQ (preset.model.getNumRows(), 2);
+
+    for (const auto& file : { upper, lower })
+        preset.model.addFavourite (file.getFullPathName());
+
+    preset.model.removeFavourite (upper.getFullPathName());
+    EXPECT_FALSE (preset.model.isFavourite (upper.getFullPathName()));
+    EXPECT_TRUE (preset.model.isFavourite (lower.getFullPathName()));
+    EXPECT_EQ (storedFavourites(), lower.getFullPathName());
+
+    // A path in another case than any file's names nothing that is starred.
+    preset.model.removeFavourite (folders.root().getChildFile ("KICK.T48Preset").getFullPathName());
+    EXPECT_EQ (storedFavourites(), lower.getFullPathName());
 }
 
 TEST (Favourites, TwoOpenEditorsKeepEachOthersStars)
