@@ -79,7 +79,8 @@ void ButtonLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
     if (style == text)
     {
         const juce::Font plain (juce::jmax (10.0f, buttonHeight * 0.55f));
-        g.setFont (theme != nullptr ? theme->withThemeTypeface (plain) : plain);
+        // The preset's name is among the texts: the user's text font.
+        g.setFont (theme != nullptr ? theme->forUserText (plain) : plain);
         g.setColour (content);
         // reduced() never gives a negative size.
         SymbolGlyphs::drawFittedText (g, button.getButtonText(), area.toNearestInt().reduced (2),
