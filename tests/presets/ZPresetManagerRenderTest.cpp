@@ -4,6 +4,8 @@
 #include "tests/presets/PresetBrowserFixture.h"
 #include "tests/support/ComponentRendering.h"
 
+#include <tuple>
+
 using namespace ComponentRendering;
 
 namespace
@@ -302,8 +304,16 @@ TEST_F (PresetBrowserRenderTest, NamesInAnyScriptShowInTheTreeListHeaderAndTyped
         const auto typed = pictures (scene + "-typed", name + " 2");
         EXPECT_EQ (editor.getText(), name + " 2");
         click (ui().saveAsButton());
+
+        // The question that quotes the name.
+        click (ui().deleteButton());
+        EXPECT_TRUE (ui().deletePanel().isVisible());
+        EXPECT_TRUE (ui().deletePanel().getMessage().contains (name));
+        const auto question = pictures (scene + "-delete", {});
+        ui().deletePanel().setVisible (false);
+
         click (ui().closeButton());
-        return std::make_pair (open, typed);
+        return std::make_tuple (open, typed, question);
     };
 
     const PhosphorThemeType types[] = { PhosphorThemeType::p3Amber, PhosphorThemeType::p1Green };
@@ -312,21 +322,23 @@ TEST_F (PresetBrowserRenderTest, NamesInAnyScriptShowInTheTreeListHeaderAndTyped
     for (auto type : types)
     {
         theme.setThemeType (type);
-        const auto [open, typed] = show ("Live", "Deep", "browser-names-ascii");
-        EXPECT_EQ (pixelsDiffering (open.with, open.without, open.with.getBounds()), 0);
-        EXPECT_EQ (pixelsDiffering (typed.with, typed.without, typed.with.getBounds()), 0);
+        const auto [open, typed, question] = show ("Live", "Deep", "browser-names-ascii");
+
+        for (const auto* images : { &open, &typed, &question })
+            EXPECT_EQ (pixelsDiffering (images->with, images->without, images->with.getBounds()), 0);
     }
 
     ASSERT_TRUE (root().getChildFile (japanese).createDirectory().wasOk());
     makePreset (japanese + "/" + japanese);
 
     // Where the embedded font drew nothing (amber) or empty boxes (green), the glyphs now
-    // show: in the folder's row, the preset's row, the header's name and the typed text.
+    // show: in the folder's row, the preset's row, the header's name, the typed text and the
+    // question that quotes the name.
     for (auto type : types)
     {
         theme.setThemeType (type);
         const juce::String look = type == PhosphorThemeType::p3Amber ? "amber" : "green";
-        const auto [open, typed] = show (japanese, japanese, "browser-names-cjk-" + look);
+        const auto [open, typed, question] = show (japanese, japanese, "browser-names-cjk-" + look);
         const auto inScreen = [this] (juce::Component& c)
         { return screen->getLocalArea (&c, c.getLocalBounds()); };
 
@@ -340,6 +352,7 @@ TEST_F (PresetBrowserRenderTest, NamesInAnyScriptShowInTheTreeListHeaderAndTyped
             { "list", open, inScreen (ui().list()) },
             { "header", open, inScreen (ui().nameButton()) },
             { "typed name", typed, inScreen (editor) },
+            { "question", question, inScreen (ui().deletePanel()) },
         };
 
         for (const auto& place : places)
