@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -11,6 +12,11 @@ using CharPointer = juce::String::CharPointerType;
 
 // Tabs, line breaks and the like draw nothing in any font.
 constexpr juce::juce_wchar firstPrintable = 0x20;
+
+// A face's glyph index stays below the base, and the last slot's numbers still fit an int.
+static_assert ((long long) FallbackTypeface::fallbackGlyphBase * (SystemFallbackFonts::maxSlots + 1) <
+                   std::numeric_limits<int>::max(),
+               "fallback glyph numbers overflow");
 } // namespace
 
 FallbackTypeface::FallbackTypeface (juce::Typeface::Ptr embeddedTypeface, const void* fontData,
@@ -60,7 +66,9 @@ bool FallbackTypeface::embeddedHas (juce::juce_wchar character) const
 
 int FallbackTypeface::sourceOf (juce::juce_wchar character)
 {
-    if (character < firstPrintable || embeddedHas (character))
+    // Without the embedded font's character map nothing can be told apart: all of the text
+    // stays with it, as before.
+    if (character < firstPrintable || coverage.empty() || embeddedHas (character))
         return -1;
 
     if (fallbacks == nullptr)

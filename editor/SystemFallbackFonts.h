@@ -29,8 +29,9 @@ public:
 
     ~SystemFallbackFonts() override;
 
-    /** Slots are numbered from 0; no more than this many faces are opened. */
-    static constexpr int maxSlots = 1000;
+    /** Slots are numbered from 0; no more than this many faces are opened, whatever
+        characters a name holds. */
+    static constexpr int maxSlots = 32;
 
     /** The slot of the first listed face that has a glyph for the character, opened if need
         be; -1 when no font has one. */
