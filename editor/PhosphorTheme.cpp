@@ -42,12 +42,7 @@ PhosphorTheme::PhosphorTheme()
     updateColours();
 }
 
-PhosphorTheme::~PhosphorTheme()
-{
-    // The fallback typefaces hold the embedded ones: they go first.
-    greenUserTypeface = nullptr;
-    amberUserTypeface = nullptr;
-}
+PhosphorTheme::~PhosphorTheme() = default;
 
 void PhosphorTheme::setThemeType (PhosphorThemeType newType)
 {

@@ -58,7 +58,6 @@ private:
     std::vector<std::unique_ptr<Candidate>> candidates;
     std::vector<std::unique_ptr<Face>> faces;
     bool listed = false;
-    int lastSlot = -1;
 
     JUCE_DECLARE_NON_COPYABLE (SystemFallbackFonts)
 };

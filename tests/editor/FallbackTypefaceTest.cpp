@@ -158,14 +158,11 @@ TEST (FallbackTypeface, CharactersTheEmbeddedFontLacksDrawInASystemFont)
         // In a mixed name the embedded font's letters keep their places and pixels.
         const auto mixed = "Take " + japanese + " 2";
         const auto mixedDrawn = drawLine (mixed, now);
-        const auto prefix = juce::Rectangle<int> (0, 0, 4 + (int) before.getStringWidthFloat ("Take"), 40);
+        const auto prefixRight = 4 + (int) before.getStringWidthFloat ("Take");
         const auto asBefore = drawLine (mixed, before);
-        EXPECT_EQ (countPixels (
-                       mixedDrawn, [] (juce::Colour) { return true; }, prefix),
-                   countPixels (
-                       asBefore, [] (juce::Colour) { return true; }, prefix));
+
         for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < prefix.getRight(); ++x)
+            for (int x = 0; x < prefixRight; ++x)
                 ASSERT_EQ (mixedDrawn.getPixelAt (x, y), asBefore.getPixelAt (x, y)) << x << ", " << y;
 
         savePng (mixedDrawn, juce::String ("fallback-") + look.name + "-mixed");
