@@ -57,9 +57,13 @@ EditableValueLabel::~EditableValueLabel()
 
 std::optional<double> EditableValueLabel::parseTypedValue (const juce::String& text)
 {
-    const auto value = text.getDoubleValue();
+    const auto start = text.getCharPointer().findEndOfWhitespace();
+    auto end = start;
+    const auto value = juce::CharacterFunctions::readDoubleValue (end);
 
-    if (std::isnan (value))
+    // The parser leaves the pointer where the number would start when there is none, as
+    // with a word or a lone "-": a typo must not move a control to 0.
+    if (end == start || std::isnan (value))
         return std::nullopt;
 
     return value;

@@ -38,9 +38,10 @@ public:
     EditableValueLabel();
     ~EditableValueLabel() override;
 
-    /** The number a user typed: the leading number of the text (0 when there is none, a
-        leading "+" accepted), or nothing when it reads as NaN, which must never reach a
-        parameter. Infinities come back as they are, for the slider to clamp. */
+    /** The number a user typed: the leading number of the text (a leading "+" accepted,
+        anything after the number ignored), or nothing when no number leads the text or it
+        reads as NaN: such text leaves the value as it was. Infinities come back as they
+        are, for the slider to clamp. */
     static std::optional<double> parseTypedValue (const juce::String& text);
 
     /** Takes the theme's look: the font at fontSize, the text at textLevel, and the editor's

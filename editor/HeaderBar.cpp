@@ -78,7 +78,8 @@ juce::Rectangle<int> HeaderBar::getLayoutLabelBounds() const
     if (layoutText.isEmpty())
         return {};
 
-    return { 228, 0, 80, getHeight() };
+    // Where the label is drawn, so that its help appears over the text itself.
+    return { 185, 0, 80, getHeight() };
 }
 
 bool HeaderBar::inMenuButton (juce::Point<int> p) const
@@ -132,8 +133,7 @@ void HeaderBar::paint (juce::Graphics& g)
     {
         g.setColour (theme->colourAt (labelLevel));
         g.setFont (theme->fontOfSize (10.0f));
-        g.drawText (layoutText, juce::Rectangle<float> (185.0f, 0.0f, 80.0f, h),
-                    juce::Justification::centredLeft, false);
+        g.drawText (layoutText, getLayoutLabelBounds().toFloat(), juce::Justification::centredLeft, false);
     }
 
     drawSunIcon (g);

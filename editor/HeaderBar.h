@@ -46,7 +46,8 @@ public:
 
     juce::Rectangle<int> getThemeToggleBounds() const;
     juce::Rectangle<int> getMenuButtonBounds() const;
-    /** Where the layout label gives its hover help; empty while there is no layout text. */
+    /** Where the layout label is drawn and gives its hover help; empty while there is no
+        layout text. */
     juce::Rectangle<int> getLayoutLabelBounds() const;
 
     void mouseEnter (const juce::MouseEvent& e) override;

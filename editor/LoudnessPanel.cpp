@@ -53,8 +53,8 @@ void LoudnessPanel::buildTrimControl()
 
     trimLabel.onTextChange = [this]
     {
-        // A number outside -6..+6 is clamped and snapped by the slider; text that reads as
-        // no number gives 0, one that reads as NaN leaves the value as it was.
+        // A number outside -6..+6 is clamped and snapped by the slider; text with no
+        // number, or one that reads as NaN, leaves the value as it was.
         if (const auto typed = EditableValueLabel::parseTypedValue (trimLabel.getText()))
             trimSlider.setValue (*typed, juce::sendNotificationSync);
 

@@ -92,8 +92,8 @@ juce::String PhosphorKnob::getEditText() const
 
 void PhosphorKnob::applyTypedText()
 {
-    // Text that reads as NaN leaves the parameter alone; anything else, infinities
-    // included, is clamped and snapped by the slider's range.
+    // Text with no number, or one that reads as NaN, leaves the parameter alone; any
+    // number, infinities included, is clamped and snapped by the slider's range.
     if (const auto typed = EditableValueLabel::parseTypedValue (valueLabel.getText()))
         slider.setValue (*typed, juce::sendNotificationSync);
 

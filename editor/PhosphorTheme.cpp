@@ -1,5 +1,7 @@
 #include "editor/PhosphorTheme.h"
 
+#include "editor/FallbackTypeface.h"
+
 #include "FontData.h"
 
 namespace
@@ -33,6 +35,10 @@ PhosphorTheme::PhosphorTheme()
                                                              (size_t) FontData::VT323Regular_ttfSize);
     greenTypeface = juce::Typeface::createSystemTypefaceFor (FontData::ShareTechMonoRegular_ttf,
                                                              (size_t) FontData::ShareTechMonoRegular_ttfSize);
+    amberUserTypeface = new FallbackTypeface (amberTypeface, FontData::VT323Regular_ttf,
+                                              (size_t) FontData::VT323Regular_ttfSize);
+    greenUserTypeface = new FallbackTypeface (greenTypeface, FontData::ShareTechMonoRegular_ttf,
+                                              (size_t) FontData::ShareTechMonoRegular_ttfSize);
     updateColours();
 }
 
@@ -151,6 +157,23 @@ juce::Font PhosphorTheme::withThemeTypeface (const juce::Font& font) const
         .withHeight (font.getHeight())
         .withHorizontalScale (font.getHorizontalScale())
         .withExtraKerningFactor (font.getExtraKerningFactor());
+}
+
+juce::Font PhosphorTheme::forUserText (const juce::Font& font) const
+{
+    const auto themed = withThemeTypeface (font);
+    const auto face = themed.getTypefacePtr();
+    const auto& userFace = face == amberTypeface   ? amberUserTypeface
+                           : face == greenTypeface ? greenUserTypeface
+                                                   : face;
+
+    if (userFace == face)
+        return themed;
+
+    return juce::Font (userFace)
+        .withHeight (themed.getHeight())
+        .withHorizontalScale (themed.getHorizontalScale())
+        .withExtraKerningFactor (themed.getExtraKerningFactor());
 }
 
 void PhosphorTheme::addListener (Listener* listener)

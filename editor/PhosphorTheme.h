@@ -46,6 +46,11 @@ public:
         JUCE resolves default-name fonts through the global look-and-feel only, so anything
         that builds such a font inside the editor goes through here. */
     juce::Font withThemeTypeface (const juce::Font& font) const;
+    /** The font for text a user wrote (preset and folder names, typed names): a font of the
+        current typeface, or one withThemeTypeface turns into it, with system fonts for the
+        characters the embedded font lacks. Text the embedded font covers draws exactly as
+        in the font given. Any other font comes back unchanged. */
+    juce::Font forUserText (const juce::Font& font) const;
     juce::Typeface::Ptr getTypeface() const;
     juce::Colour getBackgroundColour() const { return backgroundColour; }
 
@@ -64,6 +69,9 @@ public:
     juce::Typeface::Ptr amberTypeface;
     juce::Typeface::Ptr greenTypeface;
     juce::ListenerList<Listener> listeners;
+    /** The two typefaces with their system fallbacks, for forUserText. */
+    juce::Typeface::Ptr amberUserTypeface;
+    juce::Typeface::Ptr greenUserTypeface;
 
 private:
     void notifyListeners();

@@ -34,6 +34,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
               theme.setThemeType (type);
               preferences.setThemeType (type);
               lookAndFeel.applyTheme();
+              installDefaultTypeface();
               // The rows repaint themselves; the margins between them are the window's own.
               repaint();
               presetManager.setTheme (&theme);
@@ -63,6 +64,8 @@ PluginEditor::PluginEditor (PluginProcessor& p)
         setLookAndFeel (&lookAndFeel);
 
     applyStoredPreferences();
+    // The stored look may not be the one installed above.
+    installDefaultTypeface();
     presetManager.setTheme (&theme);
 
     for (auto* row : rows())
@@ -188,6 +191,11 @@ PluginEditor::RowLayout PluginEditor::layoutRows (int height)
 }
 
 //==============================================================================
+void PluginEditor::installDefaultTypeface()
+{
+    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (theme.getTypeface());
+}
+
 void PluginEditor::applyStoredPreferences()
 {
     const auto type = preferences.getThemeType();

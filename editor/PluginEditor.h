@@ -98,6 +98,10 @@ private:
     /** The five rows, top to bottom. */
     std::array<juce::Component*, 5> rows();
     void restoreMeteringChoices();
+    /** Gives the framework's global look the current look's typeface: pop-up menus, alert
+        windows and other widgets without a look of their own resolve default-name fonts
+        there. */
+    void installDefaultTypeface();
 
     PluginProcessor& pluginProcessor;
     PhosphorTheme theme;

@@ -80,7 +80,8 @@ void SaveAsInlinePanel::resized()
     confirmLookAndFeel.setButtonSize ((float) confirmButton.getWidth(), (float) confirmButton.getHeight());
 
     // Also the font of text typed from now on. A default-name font would resolve through the
-    // global look-and-feel, so the theme's typeface is given explicitly.
+    // global look-and-feel, so the theme's typeface is given explicitly, with the system
+    // fonts for what a user may type beyond it.
     const juce::Font plain (0.15f * h);
-    nameEditor.applyFontToAllText (theme != nullptr ? theme->withThemeTypeface (plain) : plain);
+    nameEditor.applyFontToAllText (theme != nullptr ? theme->forUserText (plain) : plain);
 }

@@ -107,7 +107,8 @@ void WarningInlinePanel::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (0xff555555).withAlpha ((juce::uint8) 0x4c));
 
     const juce::Font plain (0.18f * h);
-    const auto font = theme != nullptr ? theme->withThemeTypeface (plain) : plain;
+    // The messages quote preset and folder names.
+    const auto font = theme != nullptr ? theme->forUserText (plain) : plain;
     const juce::Rectangle<int> band (0, (int) (0.3f * h), (int) w, (int) (0.2f * h));
     g.setFont (font);
     g.setColour (juce::Colours::white);

@@ -261,8 +261,9 @@ void ZListBoxModel::paintListBoxItem (int row, juce::Graphics& g, int width, int
                                   geometry.star, juce::Justification::centred);
 
     const auto name = file.getFileNameWithoutExtension();
+    const juce::Font nameFont (0.8f * (float) height);
     g.setColour (accent);
-    g.setFont (themed (juce::Font (0.8f * (float) height)));
+    g.setFont (theme != nullptr ? theme->forUserText (nameFont) : nameFont);
 
     if (SymbolGlyphs::containsPathSymbol (name))
         SymbolGlyphs::drawText (g, name, geometry.name.toFloat(), juce::Justification::centredLeft);

@@ -130,7 +130,7 @@ void ZTreeViewItem::paintItem (juce::Graphics& g, int width, int height)
     const auto indent = ownerView != nullptr ? ownerView->getIndentSize() : 0;
 
     const juce::Font font ((float) height * 0.8f);
-    g.setFont (theme != nullptr ? theme->withThemeTypeface (font) : font);
+    g.setFont (theme != nullptr ? theme->forUserText (font) : font);
 
     const auto colour = theme != nullptr ? theme->colourAt (0.85f) : juce::Colours::white;
     const auto lineX = (float) (int) ((float) indent * 0.5f);

@@ -8,6 +8,10 @@ t48_packages=(
     juce-modules-source
     libflac-dev libvorbis-dev libogg-dev zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev
     libasound2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
+    libfontconfig-dev
+    # A font with Chinese and Japanese characters, which the two embedded fonts lack: names
+    # in those scripts draw with it (the tests draw such names).
+    fonts-wqy-zenhei
     lv2-dev
     libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
     xvfb xauth imagemagick xdotool

@@ -172,7 +172,7 @@ TEST (EditableValueLabel, ALabelDeletedByItsOwnCommitDoesNotMoveOn)
     EXPECT_FALSE (moved);
 }
 
-TEST (EditableValueLabel, TypedTextReadsAsItsLeadingNumberAndNaNAsNothing)
+TEST (EditableValueLabel, TypedTextReadsAsItsLeadingNumberAndTextWithoutOneAsNothing)
 {
     const auto infinity = std::numeric_limits<double>::infinity();
     struct Case
@@ -181,9 +181,26 @@ TEST (EditableValueLabel, TypedTextReadsAsItsLeadingNumberAndNaNAsNothing)
         std::optional<double> expected;
     };
 
-    for (const auto& c : { Case{ "+3.5", 3.5 }, Case{ "-12", -12.0 }, Case{ "6 dB", 6.0 }, Case{ "abc", 0.0 },
-                           Case{ "", 0.0 }, Case{ "inf", infinity }, Case{ "-1e999", -infinity },
-                           Case{ "nan", std::nullopt }, Case{ "-NaN", std::nullopt } })
+    for (const auto& c : { Case{ "+3.5", 3.5 },
+                           Case{ "-12", -12.0 },
+                           Case{ "6 dB", 6.0 },
+                           Case{ "  7", 7.0 },
+                           Case{ "12abc", 12.0 },
+                           Case{ ".5", 0.5 },
+                           Case{ "0", 0.0 },
+                           Case{ "-0", 0.0 },
+                           Case{ "inf", infinity },
+                           Case{ "-1e999", -infinity },
+                           Case{ "abc", std::nullopt },
+                           Case{ "", std::nullopt },
+                           Case{ "   ", std::nullopt },
+                           Case{ "-", std::nullopt },
+                           Case{ "+", std::nullopt },
+                           Case{ ".", std::nullopt },
+                           Case{ "-.", std::nullopt },
+                           Case{ "dB 3", std::nullopt },
+                           Case{ "nan", std::nullopt },
+                           Case{ "-NaN", std::nullopt } })
         EXPECT_EQ (EditableValueLabel::parseTypedValue (c.text), c.expected) << c.text;
 }
 

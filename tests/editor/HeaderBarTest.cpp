@@ -3,8 +3,8 @@
 #include "editor/PhosphorLookAndFeel.h"
 #include "tests/editor/DesktopPointer.h"
 #include "tests/editor/PopupMenuDriver.h"
-#include "tests/support/StandInOpener.h"
 #include "tests/support/ComponentRendering.h"
+#include "tests/support/StandInOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -130,13 +130,27 @@ TEST (HeaderBarMouse, HoverTextFollowsWhereThePointerEnters)
         juce::String expected;
     };
 
+    // The middle of the layout label as it is drawn, found in the picture: its lit pixels
+    // between the wordmark and the slider's frame, above the bottom rule.
+    const auto picture = renderBar (bar);
+    const auto labelArea = juce::Rectangle<int> (180, 0, 150, 30);
+    const auto label =
+        ComponentRendering::boundsOfPixels (picture.getClippedImage (labelArea), [&] (juce::Colour c)
+                                            { return isLit (c, bench.theme.getBackgroundColour()); });
+    ASSERT_FALSE (label.isEmpty());
+    const auto labelMiddle = (label + labelArea.getPosition()).getCentre().toFloat();
+
     const Case cases[] = {
         { "menu button", bench.centreOf (bar.getMenuButtonBounds()), Texts::menuHover },
         { "theme toggle", { 610.0f, 12.0f }, Texts::themeHover },
         { "brightness slider", bench.centreOf (bar.getBrightnessSlider().getBounds()),
           Texts::brightnessHover },
-        { "layout label", { 290.0f, 17.0f }, Texts::layoutHover },
+        { "layout label", labelMiddle, Texts::layoutHover },
+        { "layout label's first letter",
+          { (float) (label.getX() + labelArea.getX()) + 1.0f, 17.0f },
+          Texts::layoutHover },
         { "wordmark", { 130.0f, 17.0f }, {} },
+        { "right of the label's area", { 290.0f, 17.0f }, {} },
     };
 
     for (const auto& c : cases)
@@ -166,7 +180,7 @@ TEST (HeaderBarMouse, HoverTextFollowsWhereThePointerEnters)
     // Without a layout text the label's area says nothing.
     bar.setLayoutText ({});
     bench.hoverTexts.clear();
-    pointer.moveTo (bar, { 290.0f, 17.0f });
+    pointer.moveTo (bar, labelMiddle);
     EXPECT_TRUE (bench.hoverTexts.isEmpty());
 }
 

@@ -75,7 +75,7 @@ TEST_F (KnobFixture, DefaultsReadAsTheParametersStart)
         EXPECT_EQ (row.knobs[i]->valueLabel.getText(), expected[i]) << i;
 }
 
-TEST_F (KnobFixture, TypedValuesAreClampedAndSnappedAndNaNChangesNothing)
+TEST_F (KnobFixture, TypedValuesAreClampedAndSnappedAndTextWithoutANumberChangesNothing)
 {
     struct Case
     {
@@ -88,18 +88,22 @@ TEST_F (KnobFixture, TypedValuesAreClampedAndSnappedAndNaNChangesNothing)
 
     const Case cases[] = {
         { ParamIDs::gain, 0.0f, "50", 12.0f, "+12.0 dB" },
-        { ParamIDs::gain, 2.0f, "abc", 0.0f, "0.0 dB" },
+        { ParamIDs::gain, 2.0f, "abc", 2.0f, "+2.0 dB" },
         { ParamIDs::gain, 3.5f, "nan", 3.5f, "+3.5 dB" },
         { ParamIDs::gain, 3.5f, "inf", 12.0f, "+12.0 dB" },
         { ParamIDs::gain, 3.5f, "-inf", -12.0f, "-12.0 dB" },
         { ParamIDs::gain, 0.0f, "+2.26", 2.3f, "+2.3 dB" },
         { ParamIDs::gain, 1.0f, "-0.01", 0.0f, "0.0 dB" },
-        { ParamIDs::ceiling, -1.0f, "abc", 0.0f, "0.0 dB" },
+        { ParamIDs::ceiling, -1.0f, "abc", -1.0f, "-1.0 dB" },
+        { ParamIDs::ceiling, -3.0f, "-", -3.0f, "-3.0 dB" },
+        { ParamIDs::ceiling, -1.0f, "0", 0.0f, "0.0 dB" },
         { ParamIDs::ceiling, -1.0f, "NaN", -1.0f, "-1.0 dB" },
-        { ParamIDs::composure, 50.0f, "abc", 0.0f, "0" },
+        { ParamIDs::composure, 40.0f, "abc", 40.0f, "40" },
+        { ParamIDs::energy, 30.0f, "", 30.0f, "30" },
         { ParamIDs::grip, 50.0f, "250", 100.0f, "100" },
         { ParamIDs::trim, 0.0f, "9", 6.0f, "+6.0 dB" },
         { ParamIDs::trim, 2.0f, "nan", 2.0f, "+2.0 dB" },
+        { ParamIDs::trim, 2.0f, "x", 2.0f, "+2.0 dB" },
     };
 
     for (const auto& c : cases)

@@ -1,6 +1,8 @@
 #include "tests/editor/DesktopPointer.h"
 #include "tests/editor/PluginEditorInspector.h"
+#include "tests/editor/PopupMenuDriver.h"
 #include "tests/engine/PluginProcessorInspector.h"
+#include "tests/support/ComponentRendering.h"
 #include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -113,4 +115,84 @@ TEST (PluginEditorPreferences, SwitchingTheLookRepaintsTheWholeWindowOnScreen)
     for (const auto& margin :
          { juce::Point<int> (4, 300), juce::Point<int> (775, 300), juce::Point<int> (400, 3) })
         EXPECT_EQ (after.getPixelAt (margin.x, margin.y), greenBackground) << margin.toString();
+}
+
+TEST (PluginEditorPreferences, MenusNoticesAndAlertsTakeTheTypefaceOfTheLookOnShow)
+{
+    EditorBench bench;
+    {
+        juce::PropertiesFile file (UserPreferences::getDefaultFile(), UserPreferences::makeOptions());
+        file.setValue ("theme", 1);
+        ASSERT_TRUE (file.save());
+    }
+
+    auto editor = bench.openEditor();
+    PluginEditorInspector inspector (*editor);
+    DesktopPointer pointer (*editor);
+    auto& bar = inspector.headerBar;
+
+    // The typefaces the framework's own windows draw with, each opened as a person opens it.
+    const auto menuTypeface = [&] (const juce::String& pictureName)
+    {
+        pointer.click (bar, bar.getMenuButtonBounds().getCentre().toFloat());
+        EXPECT_TRUE (MessageLoop::runUntil ([] { return PopupMenuDriver::isOpen(); }));
+        const auto windows = PopupMenuDriver::menuWindows();
+        juce::Typeface::Ptr face;
+
+        if (!windows.isEmpty())
+        {
+            face = windows.getFirst()->getLookAndFeel().getPopupMenuFont().getTypefacePtr();
+            ComponentRendering::savePng (ComponentRendering::render (*windows.getFirst()), pictureName);
+        }
+
+        PopupMenuDriver::dismiss();
+        return face;
+    };
+
+    const auto noticeTypeface = [&]
+    {
+        bar.onOpenManual (HeaderBar::englishDarkItem);
+        MessageLoop::runUntilIdle (100);
+        juce::Typeface::Ptr face;
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* notice = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (i)))
+            {
+                if (auto* label = dynamic_cast<juce::Label*> (notice->getContentComponent()))
+                    face = label->getLookAndFeel().getLabelFont (*label).getTypefacePtr();
+
+                delete notice;
+            }
+
+        return face;
+    };
+
+    const auto alertTypeface = []
+    {
+        std::unique_ptr<juce::AlertWindow> alert (
+            juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
+                "Title", "Message", "OK", {}, {}, juce::MessageBoxIconType::NoIcon, 1, nullptr));
+        return alert->getLookAndFeel().getAlertWindowMessageFont().getTypefacePtr();
+    };
+
+    struct Look
+    {
+        const char* name;
+        juce::Typeface::Ptr expected;
+        const char* picture;
+    };
+
+    for (const auto& look :
+         { Look{ "stored green", inspector.theme.greenTypeface, "menu-green-stored" },
+           Look{ "amber chosen in the header", inspector.theme.amberTypeface, "menu-amber" },
+           Look{ "green chosen again", inspector.theme.greenTypeface, "menu-green" } })
+    {
+        EXPECT_EQ (menuTypeface (look.picture), look.expected) << look.name;
+        EXPECT_EQ (noticeTypeface(), look.expected) << look.name;
+        EXPECT_EQ (alertTypeface(), look.expected) << look.name;
+
+        // The other half of the toggle switches the look for the next round.
+        pointer.click (bar, { inspector.theme.type == PhosphorThemeType::p1Green ? 690.0f : 610.0f, 17.0f });
+    }
 }

@@ -1,8 +1,10 @@
+#include "editor/EditorTexts.h"
 #include "shared/Identifiers.h"
 #include "tests/editor/BlockRunner.h"
 #include "tests/editor/DesktopPointer.h"
 #include "tests/editor/PluginEditorInspector.h"
 #include "tests/engine/PluginProcessorInspector.h"
+#include "tests/support/ComponentRendering.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -334,6 +336,19 @@ TEST (PluginEditorWiring, HoverTextsOfEveryRowReachTheTooltipStrip)
     EXPECT_EQ (strip.getText(),
                juce::String::fromUTF8 (
                    "How steady the limiter holds its reference \xe2\x80\x94 Dynamic to Composed"));
+
+    // The channel layout's help over the middle of the label as the bar draws it (found in
+    // the picture, between the wordmark and the slider's frame, above the bottom rule).
+    const auto picture = ComponentRendering::render (bar);
+    const juce::Rectangle<int> labelArea (180, 0, 150, bar.getHeight() - 4);
+    const auto background = inspector.theme.getBackgroundColour();
+    const auto label = ComponentRendering::boundsOfPixels (
+        picture.getClippedImage (labelArea),
+        [&] (juce::Colour c) { return !ComponentRendering::coloursClose (c, background, 24); });
+    ASSERT_FALSE (label.isEmpty());
+    pointer.leave();
+    pointer.moveTo (bar, (label + labelArea.getPosition()).getCentre().toFloat());
+    EXPECT_EQ (strip.getText(), EditorTexts::HeaderBar::layoutHover);
 }
 
 TEST (PluginEditorWiring, TabRunsThroughTheSixKnobsAndTrimAndWrapsRound)

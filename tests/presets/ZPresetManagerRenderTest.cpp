@@ -4,6 +4,8 @@
 #include "tests/presets/PresetBrowserFixture.h"
 #include "tests/support/ComponentRendering.h"
 
+#include <tuple>
+
 using namespace ComponentRendering;
 
 namespace
@@ -218,5 +220,143 @@ TEST_F (PresetBrowserRenderTest, EachPanelShowsItsTextAndButtons)
             << p.name;
 
         p.panel->setVisible (false);
+    }
+}
+
+namespace
+{
+/** The preset browser's pictures with the user-text fonts as they are, and again with the
+    embedded typefaces alone in their place, as the browser drew before it had fallbacks. */
+struct WithAndWithoutFallback
+{
+    juce::Image with, without;
+};
+
+int pixelsDiffering (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                ++count;
+
+    return count;
+}
+} // namespace
+
+TEST_F (PresetBrowserRenderTest, NamesInAnyScriptShowInTheTreeListHeaderAndTypedNames)
+{
+    const auto japanese = juce::String::fromUTF8 ("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e");
+    auto& editor = ui().saveAsPanel().nameEditor;
+
+    const auto typeInto = [] (juce::TextEditor& target, const juce::String& text)
+    {
+        target.selectAll();
+
+        for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+            target.keyPressed (juce::KeyPress ((int) *p, {}, *p));
+    };
+
+    // A picture of the browser with the user-text fonts as they are, and one with the
+    // embedded typefaces alone in their place, as the browser drew before it had fallbacks.
+    // The typed text is typed again each time: the editor keeps the font it was typed in.
+    const auto pictures = [&] (const juce::String& name, const juce::String& typed)
+    {
+        const auto amber = theme.amberUserTypeface;
+        const auto green = theme.greenUserTypeface;
+        const auto refresh = [&]
+        {
+            juce::Typeface::clearTypefaceCache();
+            browser->setTheme (&theme);
+
+            if (typed.isNotEmpty())
+                typeInto (editor, typed);
+        };
+
+        WithAndWithoutFallback result;
+        refresh();
+        result.with = picture (name);
+        theme.amberUserTypeface = theme.amberTypeface;
+        theme.greenUserTypeface = theme.greenTypeface;
+        refresh();
+        result.without = picture (name + "-without-fallback");
+        theme.amberUserTypeface = amber;
+        theme.greenUserTypeface = green;
+        refresh();
+        return result;
+    };
+
+    // The name as a preset in a folder of the same name, loaded and selected in the open
+    // browser; then typed into the Save As panel.
+    const auto show = [&] (const juce::String& folder, const juce::String& name, const juce::String& scene)
+    {
+        const auto file = root().getChildFile (folder + "/" + name + ".T48Preset");
+        browser->loadPresetFile (file);
+        click (ui().nameButton());
+        EXPECT_TRUE (browser->isBrowserVisible());
+        selectFolder (folder);
+        selectRowOf (file);
+        const auto open = pictures (scene, {});
+
+        click (ui().saveAsButton());
+        EXPECT_TRUE (ui().saveAsPanel().isVisible());
+        const auto typed = pictures (scene + "-typed", name + " 2");
+        EXPECT_EQ (editor.getText(), name + " 2");
+        click (ui().saveAsButton());
+
+        // The question that quotes the name.
+        click (ui().deleteButton());
+        EXPECT_TRUE (ui().deletePanel().isVisible());
+        EXPECT_TRUE (ui().deletePanel().getMessage().contains (name));
+        const auto question = pictures (scene + "-delete", {});
+        ui().deletePanel().setVisible (false);
+
+        click (ui().closeButton());
+        return std::make_tuple (open, typed, question);
+    };
+
+    const PhosphorThemeType types[] = { PhosphorThemeType::p3Amber, PhosphorThemeType::p1Green };
+
+    // Letters the embedded fonts have: every pixel as before.
+    for (auto type : types)
+    {
+        theme.setThemeType (type);
+        const auto [open, typed, question] = show ("Live", "Deep", "browser-names-ascii");
+
+        for (const auto* images : { &open, &typed, &question })
+            EXPECT_EQ (pixelsDiffering (images->with, images->without, images->with.getBounds()), 0);
+    }
+
+    ASSERT_TRUE (root().getChildFile (japanese).createDirectory().wasOk());
+    makePreset (japanese + "/" + japanese);
+
+    // Where the embedded font drew nothing (amber) or empty boxes (green), the glyphs now
+    // show: in the folder's row, the preset's row, the header's name, the typed text and the
+    // question that quotes the name.
+    for (auto type : types)
+    {
+        theme.setThemeType (type);
+        const juce::String look = type == PhosphorThemeType::p3Amber ? "amber" : "green";
+        const auto [open, typed, question] = show (japanese, japanese, "browser-names-cjk-" + look);
+        const auto inScreen = [this] (juce::Component& c)
+        { return screen->getLocalArea (&c, c.getLocalBounds()); };
+
+        const struct
+        {
+            const char* where;
+            const WithAndWithoutFallback& images;
+            juce::Rectangle<int> area;
+        } places[] = {
+            { "tree", open, inScreen (ui().tree()) },
+            { "list", open, inScreen (ui().list()) },
+            { "header", open, inScreen (ui().nameButton()) },
+            { "typed name", typed, inScreen (editor) },
+            { "question", question, inScreen (ui().deletePanel()) },
+        };
+
+        for (const auto& place : places)
+            EXPECT_GT (pixelsDiffering (place.images.with, place.images.without, place.area), 40)
+                << look << " " << place.where;
     }
 }

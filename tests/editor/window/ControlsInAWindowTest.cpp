@@ -153,6 +153,58 @@ TEST (ControlsInAWindow, TabWalksGainToTrimAndBackAroundTheRing)
     EXPECT_FLOAT_EQ (editor.bench.parameterValue (ParamIDs::trim), 6.0f);
 }
 
+TEST (ControlsInAWindow, ATypoInAnyValueLabelLeavesItsControlAsItWas)
+{
+    EditorStandIn editor;
+    auto& bench = editor.bench;
+    const juce::String* ids[] = { &ParamIDs::gain,   &ParamIDs::composure, &ParamIDs::grip,
+                                  &ParamIDs::energy, &ParamIDs::foresight, &ParamIDs::ceiling,
+                                  &ParamIDs::trim };
+    // Values none of the labels' parameters would fall back to.
+    const float before[] = { 3.5f, 40.0f, 70.0f, 20.0f, 80.0f, -3.0f, 2.5f };
+    const char* readouts[] = { "+3.5 dB", "40", "70", "20", "80", "-3.0 dB", "2.5" };
+    const auto count = (int) editor.chain.labels.size();
+    ASSERT_EQ (count, 7);
+
+    for (int i = 0; i < count; ++i)
+        bench.setParameter (*ids[i], before[i]);
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto& label = *editor.chain.labels[(size_t) i];
+        const auto& id = *ids[i];
+
+        // A word, then Return.
+        editor.click (label);
+        ASSERT_EQ (editor.editing(), i) << id;
+        editor.type ("abc");
+        EXPECT_EQ (label.getCurrentTextEditor()->getText(), "abc");
+        editor.key (juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_EQ (editor.editing(), -1) << id;
+        EXPECT_FLOAT_EQ (bench.parameterValue (id), before[i]) << id;
+        EXPECT_EQ (label.getText(), readouts[i]) << id;
+
+        // A half-typed number, left by clicking the next label: the loss of focus commits it.
+        editor.click (label);
+        ASSERT_EQ (editor.editing(), i) << id;
+        editor.type ("-");
+        auto& next = *editor.chain.labels[(size_t) ((i + 1) % count)];
+        editor.click (next);
+        EXPECT_FALSE (label.isBeingEdited()) << id;
+        EXPECT_FLOAT_EQ (bench.parameterValue (id), before[i]) << id;
+        EXPECT_EQ (label.getText(), readouts[i]) << id;
+        editor.key (juce::KeyPress (juce::KeyPress::escapeKey));
+        ASSERT_EQ (editor.editing(), -1) << id;
+    }
+
+    // A number typed the same way still reaches the parameter.
+    editor.click (editor.controls.ceilingKnob.valueLabel);
+    editor.type ("-2");
+    editor.click (editor.controls.gainKnob.valueLabel);
+    EXPECT_FLOAT_EQ (bench.parameterValue (ParamIDs::ceiling), -2.0f);
+    EXPECT_EQ (editor.controls.ceilingKnob.valueLabel.getText(), "-2.0 dB");
+}
+
 TEST (ControlsInAWindow, ALabelDeletedBeforeItsTabStepRunsIsLeftAlone)
 {
     EditorStandIn editor;
