@@ -155,8 +155,8 @@ private:
     //==============================================================================
     juce::File currentPresetFile;
     PhosphorTheme* theme = nullptr;
-    juce::OptionalScopedPointer<juce::PropertiesFile> favouritesFile;
-    std::unique_ptr<juce::PropertiesFile> ownedFavouritesFile;
+    juce::OptionalScopedPointer<SettingsFile> favouritesFile;
+    std::unique_ptr<SettingsFile> ownedFavouritesFile;
     std::function<void (const juce::File&)> onFolderSelected;
     LookAndFeel_ZTree treeLookAndFeel;
     juce::File presetsRoot;

@@ -133,14 +133,23 @@ TEST_F (UserPreferencesTest, NonFiniteOrGarbledValuesGiveTheDefaults)
     }
 }
 
-TEST_F (UserPreferencesTest, TheEditorThatSavesLastWritesAllThreeKeysFromItsOwnCopy)
+TEST_F (UserPreferencesTest, TwoEditorsKeepEachOthersChoices)
 {
     UserPreferences first;
     UserPreferences second;
 
     first.setSkyTau (2.0f);
     second.setThemeType (PhosphorThemeType::p1Green);
+    first.setIntensityOffset (0.5f);
+    second.setSkyTau (1.5f);
 
-    EXPECT_EQ (storedValue ("theme"), "1");
-    EXPECT_EQ (storedValue ("skyTau"), "<missing>") << "the second editor never saw the first one's change";
+    EXPECT_EQ (storedValue ("skyTau"), "1.5");
+    EXPECT_EQ (storedValue ("theme"), "1") << "the first editor's write kept the second one's theme";
+    EXPECT_EQ (storedValue ("intensityOffset"), "0.5")
+        << "the second editor's write kept the first one's brightness";
+
+    UserPreferences third;
+    EXPECT_EQ (third.getThemeType(), PhosphorThemeType::p1Green);
+    EXPECT_FLOAT_EQ (third.getIntensityOffset(), 0.5f);
+    EXPECT_FLOAT_EQ (third.getSkyTau(), 1.5f);
 }

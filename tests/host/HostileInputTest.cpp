@@ -139,15 +139,16 @@ TEST (HostileInputTest, EachFailsWithItsStatusAndOneTrueLineAndLeavesNothingBehi
           1,
           { "state not applied", "does not start with the bytes" } },
         { { "--load-state", path ("cut.bin") }, 1, { "state not applied", "cut short" } },
+        // A preset or a state saved without --plugin is no wrapper's state: the message says
+        // what to do instead.
         { { vst3[0], vst3[1], "--load-state", path ("state.bin") },
           1,
-          { "state not applied", "did not change" } },
+          { "state not applied", "the plug-in's own state", "through VST3", "load it without --plugin" } },
         { { lv2[0], lv2[1], "--load-state", path ("state.bin") },
           1,
-          { "state not applied", "did not change" } },
-        { { lv2[0], lv2[1], "--load-state", path ("cut.bin") },
-          1,
-          { "state not applied", "did not change" } },
+          { "state not applied", "the plug-in's own state", "through LV2", "load it without --plugin" } },
+        { { lv2[0], lv2[1], "--load-state", path ("cut.bin") }, 1, { "state not applied", "no LV2 state" } },
+        { { vst3[0], vst3[1], "--load-state", path ("cut.bin") }, 1, { "state not applied", "cut short" } },
         // Targets
         { { "-o", path ("folder.wav") }, 1, { "it is a folder" } },
         { { path ("stereo.wav"), "-o", path ("folder.wav") }, 1, { "it is a folder" } },

@@ -55,7 +55,7 @@ struct PresetList
         return MouseEvents::at (rowComponent != nullptr ? *rowComponent : list, inRow.toFloat(), {});
     }
 
-    std::unique_ptr<juce::PropertiesFile> favouritesFile = ZListBoxModel::openFavouritesFile();
+    std::unique_ptr<SettingsFile> favouritesFile = ZListBoxModel::openFavouritesFile();
     ZListBoxModel model;
     ZListBox list{ "File List" };
 };

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+/** Input that came from someone who wants a reader to fall over, for every reader of state,
+    preset and settings files: XML that crashes JUCE's reader or reads past the end of its
+    text, and files that are no files. */
+namespace HostileInput
+{
+struct Text
+{
+    const char* what;
+    std::string bytes;
+};
+
+inline std::string declaration()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
+}
+
+/** Documents made of a good one (its root's opening tag, content and closing tag): each
+    would overflow the stack, hang or read out of bounds in JUCE's reader, or is refused for
+    declaring what this system never writes. */
+inline std::vector<Text> xmlDocuments (const std::string& open, const std::string& content,
+                                       const std::string& close)
+{
+    std::string deep;
+
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+
+    for (int i = 0; i < 100000; ++i)
+        deep += "</a>";
+
+    return {
+        // The reader expands "a" into itself for ever (its entity scan finds the name at
+        // the offset of its own token).
+        { "recursive entity",
+          declaration() + "<!DOCTYPE R [<!ENTITY a \"&xa;\">]>" + open + content + "&a;" + close },
+        { "self-referring entity",
+          declaration() + "<!DOCTYPE R [<!ENTITY a \"&a;\">]>" + open + content + "<x v=\"&a;\"/>" + close },
+        // An external document type: a reader with a file would read /dev/zero for ever.
+        { "external document type",
+          declaration() + "<!DOCTYPE R SYSTEM \"/dev/zero\">" + open + content + "&e;" + close },
+        { "entity declared in the content", declaration() + open + "<!ENTITY e \"x\">" + content + close },
+        // The text ends inside the open root with the lead byte of a four-byte sequence: the
+        // reader's character step jumps over the terminator.
+        { "truncated UTF-8 at the end", declaration() + open + content + "x\xf1" },
+        { "stray UTF-8 byte", declaration() + open + content + "\x80" + close },
+        { "overlong UTF-8", declaration() + open + content + "\xc0\xbc" + close },
+        { "100,000 levels deep", declaration() + open + content + deep + close },
+    };
+}
+
+/** "VC2!", the length, the text and a zero byte: the state blob around any text. */
+inline juce::MemoryBlock blobOf (const std::string& text)
+{
+    juce::MemoryBlock blob ("VC2!", 4);
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size());
+    blob.append (&length, 4);
+    blob.append (text.data(), text.size());
+    blob.append ("", 1);
+    return blob;
+}
+
+/** Files that a reader must not read as files: a pipe (a read waits for ever), a link to
+    /dev/zero (a read never ends) and a file over every reader's size limit. */
+struct BadFile
+{
+    const char* what;
+    std::function<bool (const juce::File&)> make;
+};
+
+inline std::vector<BadFile> badFiles()
+{
+    return {
+        { "a pipe",
+          [] (const juce::File& f) { return ::mkfifo (f.getFullPathName().toRawUTF8(), 0600) == 0; } },
+        { "a link to /dev/zero",
+          [] (const juce::File& f) { return juce::File ("/dev/zero").createSymbolicLink (f, true); } },
+        // Sparse, so that it takes no room on the disk.
+        { "a file of 17 MiB",
+          [] (const juce::File& f)
+          {
+              juce::FileOutputStream out (f);
+              return out.openedOk() && out.setPosition (17 << 20) && out.writeByte ('x');
+          } },
+    };
+}
+
+/** Runs the call in a child process (this test run again up to here, by Google Test) that
+    must return within the time: a crash or a hang there fails this test, which carries on. */
+inline void expectReturnsWithin (int seconds, const std::function<void()>& call)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (
+        {
+            ::alarm ((unsigned) seconds);
+            call();
+            std::_Exit (0);
+        },
+        ::testing::ExitedWithCode (0), "");
+}
+} // namespace HostileInput
