@@ -1,9 +1,12 @@
 #pragma once
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <cctype>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -80,6 +83,11 @@ struct BadFile
     std::function<bool (const juce::File&)> make;
 };
 
+inline void PrintTo (const BadFile& file, std::ostream* stream)
+{
+    *stream << file.what;
+}
+
 inline std::vector<BadFile> badFiles()
 {
     return {
@@ -97,17 +105,72 @@ inline std::vector<BadFile> badFiles()
     };
 }
 
-/** Runs the call in a child process (this test run again up to here, by Google Test) that
-    must return within the time: a crash or a hang there fails this test, which carries on. */
+/** Each document as a file (its bytes made by wrap: a state blob, a properties file), then
+    the bad files. */
+inline std::vector<BadFile> hostileFiles (const std::vector<Text>& documents,
+                                          const std::function<juce::MemoryBlock (const std::string&)>& wrap)
+{
+    std::vector<BadFile> files;
+
+    for (const auto& document : documents)
+        files.push_back ({ document.what, [bytes = wrap (document.bytes)] (const juce::File& f)
+                           { return f.replaceWithData (bytes.getData(), bytes.getSize()); } });
+
+    for (const auto& bad : badFiles())
+        files.push_back (bad);
+
+    return files;
+}
+
+/** A case's description as a test name: its letters and digits. */
+inline std::string testNameOf (const char* what)
+{
+    std::string name;
+
+    for (const auto* c = what; *c != 0; ++c)
+        if (std::isalnum ((unsigned char) *c))
+            name += (name.empty() || c[-1] == ' ') ? (char) std::toupper ((unsigned char) *c) : *c;
+
+    return name;
+}
+
+/** In the child: runs the call with an alarm set, and exits with its failed expectations
+    written to stderr, where the parent shows them. */
+inline void runWithin (int seconds, const std::function<void()>& call)
+{
+    ::alarm ((unsigned) seconds);
+    ::testing::TestPartResultArray results;
+
+    {
+        const ::testing::ScopedFakeTestPartResultReporter reporter (
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        call();
+    }
+
+    int failures = 0;
+
+    for (int i = 0; i < results.size(); ++i)
+    {
+        const auto& result = results.GetTestPartResult (i);
+
+        if (result.failed())
+        {
+            std::fprintf (stderr, "%s:%d: %s\n", result.file_name() != nullptr ? result.file_name() : "",
+                          result.line_number(), result.message());
+            ++failures;
+        }
+    }
+
+    std::_Exit (failures > 0 ? 1 : 0);
+}
+
+/** Runs the call, with the expectations it holds, in a child process (this test run again up
+    to here, by Google Test) that must return within the time: a crash or a hang there fails
+    this test, which carries on, and so does a failed expectation, shown as the child's
+    message. */
 inline void expectReturnsWithin (int seconds, const std::function<void()>& call)
 {
     GTEST_FLAG_SET (death_test_style, "threadsafe");
-    EXPECT_EXIT (
-        {
-            ::alarm ((unsigned) seconds);
-            call();
-            std::_Exit (0);
-        },
-        ::testing::ExitedWithCode (0), "");
+    EXPECT_EXIT (runWithin (seconds, call), ::testing::ExitedWithCode (0), "");
 }
 } // namespace HostileInput
