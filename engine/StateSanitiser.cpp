@@ -63,7 +63,8 @@ std::unique_ptr<juce::XmlElement> StateSanitiser::readBlob (const void* data, in
         return nullptr;
     }
 
-    const auto verdict = UntrustedXml::check (text, (size_t) juce::jmin (available, textLength));
+    const auto span = (size_t) juce::jmin (available, textLength);
+    const auto verdict = UntrustedXml::check (text, span);
 
     if (verdict != UntrustedXml::Verdict::safe)
     {
@@ -71,7 +72,10 @@ std::unique_ptr<juce::XmlElement> StateSanitiser::readBlob (const void* data, in
         return nullptr;
     }
 
-    auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    // The text up to its zero byte is all the reader takes; JUCE's getXmlFromBinary would copy
+    // the whole span first, and JUCE's VST3 wrapper can be made to pass a size far beyond the
+    // bytes it has (its private data's length field is subtracted unchecked).
+    auto xml = UntrustedXml::parse (text, span);
 
     if (xml == nullptr)
         refusal = cutShort ? cutShortReason : juce::String ("its XML does not parse");

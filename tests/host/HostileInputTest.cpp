@@ -535,6 +535,28 @@ TEST (HostileInputTest, HostileStatesThroughEveryFormatAreRefusedWithoutACrashOr
         EXPECT_TRUE (run.err.contains (c.words)) << run.err;
     }
 
+    // JUCE's VST3 wrapper takes the length of its private data from the state's last bytes and
+    // subtracts it unchecked: it can be made to hand the plug-in a size far beyond the bytes it
+    // has. The plug-in reads the text up to its end and no further.
+    {
+        auto component = HostileInput::blobOf (
+            HostileInput::declaration() + "<T48Oskev><PARAM id=\"vh_t48_gain_s\" value=\"3\"/></T48Oskev>");
+        const auto claimed = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 100000000);
+        std::memcpy (static_cast<char*> (component.getData()) + 4, &claimed, 4);
+        const auto total = (juce::uint64) component.getSize() + 8 + 15;
+        // The wrapper passes total - privateLength - 31 bytes on.
+        const auto privateLength = juce::ByteOrder::swapIfBigEndian (total - 31 - (100000000 + 8));
+        component.append (&privateLength, 8);
+        component.append ("JUCEPrivateData", 15);
+
+        const auto file = host.file ("wrapped-size.state");
+        const auto state = vst3StateHolding (component);
+        ASSERT_TRUE (file.replaceWithData (state.getData(), state.getSize()));
+        const auto run = runWithin (
+            host, concat (host.pluginArguments (Format::vst3), { "--load-state", file.getFullPathName() }));
+        EXPECT_EQ (run.exitCode, 0) << run.err;
+    }
+
     // Files that are no state files, in every format, refused before anything is read.
     for (const auto& bad : HostileInput::badFiles())
     {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace
 {
 class SettingsFileTest : public ::testing::Test
@@ -121,4 +123,63 @@ TEST_F (SettingsFileTest, ReloadTakesTheFilesKeysAndKeepsTheRestWhenItCannotBeTr
     ASSERT_TRUE (path.deleteFile());
     EXPECT_TRUE (first.reload());
     EXPECT_EQ (first.getValue ("theme"), "1");
+}
+
+TEST_F (SettingsFileTest, DamagedFilesReadAsTheirKeysOrAsNone)
+{
+    {
+        SettingsFile file (path, options);
+        for (const auto& key : values.getAllKeys())
+            file.setValue (key, values[key]);
+    }
+
+    juce::MemoryBlock original;
+    ASSERT_TRUE (path.loadFileAsData (original));
+    const std::string seed (static_cast<const char*> (original.getData()), original.getSize());
+    static const std::string pieces[] = { "<!DOCTYPE PROPERTIES [<!ENTITY a \"&xa;\">]>",
+                                          "&a;",
+                                          "\xf1",
+                                          "\xe2\x82",
+                                          "\x80",
+                                          "<a><a><a><a><a><a><a><a>",
+                                          "\"",
+                                          "<",
+                                          "/>",
+                                          "\0" };
+    std::mt19937 random (31);
+    const auto pick = [&] (size_t n) { return (size_t) random() % std::max<size_t> (n, 1); };
+    int read = 0;
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        auto text = seed;
+
+        switch (random() % 3)
+        {
+            case 0:
+                for (int k = 0, n = 1 + (int) pick (6); k < n; ++k)
+                    text[pick (text.size())] ^= (char) (1u << pick (8));
+                break;
+            case 1:
+                text.resize (pick (text.size()));
+                text += pieces[pick (std::size (pieces))];
+                break;
+            default:
+                text.insert (pick (text.size()), pieces[pick (std::size (pieces))]);
+                break;
+        }
+
+        ASSERT_TRUE (path.replaceWithData (text.data(), text.size()) || text.empty());
+        SettingsFile file (path, options);
+
+        // Whatever the damage, the read ends, and what it took has names.
+        const auto& keys = file.getAllProperties().getAllKeys();
+        if (!keys.isEmpty())
+            ++read;
+
+        for (const auto& key : keys)
+            ASSERT_TRUE (key.isNotEmpty()) << "case " << i;
+    }
+
+    EXPECT_GT (read, 200);
 }
