@@ -21,7 +21,9 @@
 class SettingsFile : public juce::PropertySet, private juce::Timer
 {
 public:
-    static constexpr size_t maxFileBytes = 1 << 20;
+    /** Far more than any of the files holds (the favourites: some 20,000 paths), and a bound
+        on what a read on the message thread may take. */
+    static constexpr size_t maxFileBytes = 4 << 20;
 
     /** Reads the file when there is one. */
     SettingsFile (const juce::File& file, const juce::PropertiesFile::Options& options);

@@ -1,6 +1,7 @@
 #include "shared/UntrustedXml.h"
 
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -13,10 +14,10 @@ public:
     {
     }
 
-    UntrustedXml::Verdict scan (int maxDepth)
+    UntrustedXml::Verdict scan()
     {
         using Verdict = UntrustedXml::Verdict;
-        int depth = 0;
+        int depth = 0, elements = 0;
 
         while (position < size)
         {
@@ -56,12 +57,16 @@ public:
             else
             {
                 bool selfClosing = false;
+                const auto tag = skipTag (selfClosing);
 
-                if (!skipTag (selfClosing))
-                    return Verdict::endsInsideMarkup;
+                if (tag != Verdict::safe)
+                    return tag;
 
-                if (!selfClosing && ++depth > maxDepth)
+                if (!selfClosing && ++depth > UntrustedXml::maxElementDepth)
                     return Verdict::nestsTooDeep;
+
+                if (++elements > UntrustedXml::maxElements)
+                    return Verdict::tooManyParts;
             }
         }
 
@@ -93,10 +98,12 @@ private:
 
     // An opening tag up to its '>', with quoted attribute values stepped over as the XML
     // reader does, so a '>' or '<' inside a value cannot hide a nested element.
-    bool skipTag (bool& selfClosing)
+    UntrustedXml::Verdict skipTag (bool& selfClosing)
     {
+        using Verdict = UntrustedXml::Verdict;
         char quote = 0;
         char previous = 0;
+        int references = 0;
 
         for (auto i = position + 1; i < size; ++i)
         {
@@ -106,28 +113,35 @@ private:
             {
                 if (c == quote)
                     quote = 0;
+                else if (c == '&' && ++references > UntrustedXml::maxReferencesPerValue)
+                    return Verdict::tooManyReferences;
             }
             else if (c == '"' || c == '\'')
             {
                 quote = c;
+                references = 0;
+
+                if (++attributes > UntrustedXml::maxAttributes)
+                    return Verdict::tooManyParts;
             }
             else if (c == '>')
             {
                 selfClosing = previous == '/';
                 position = i + 1;
-                return true;
+                return Verdict::safe;
             }
 
             if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
                 previous = c;
         }
 
-        return false;
+        return Verdict::endsInsideMarkup;
     }
 
     const char* text;
     size_t size;
     size_t position = 0;
+    int attributes = 0;
 };
 
 bool isContinuation (unsigned char byte)
@@ -201,7 +215,7 @@ UntrustedXml::Verdict UntrustedXml::check (const char* text, size_t numBytes)
     if (!isValidUtf8 (text, length))
         return Verdict::notUtf8;
 
-    return MarkupScanner (text, length).scan (maxElementDepth);
+    return MarkupScanner (text, length).scan();
 }
 
 juce::String UntrustedXml::describe (Verdict verdict)
@@ -218,6 +232,12 @@ juce::String UntrustedXml::describe (Verdict verdict)
             return "its XML ends inside a tag, comment or declaration";
         case Verdict::nestsTooDeep:
             return "its XML nests deeper than " + juce::String (maxElementDepth) + " levels";
+        case Verdict::tooManyParts:
+            return "its XML holds more than " + juce::String (maxElements) + " elements or " +
+                   juce::String (maxAttributes) + " attributes";
+        case Verdict::tooManyReferences:
+            return "its XML holds a value of more than " + juce::String (maxReferencesPerValue) +
+                   " character references";
     }
 
     return {};

@@ -276,10 +276,16 @@ TEST (SavedState, HostileXmlIsRefusedWithItsReasonAndLeavesTheStateAsItWas)
     processor.setExtraValue (ExtraKeys::presetName, "Kept");
     const auto before = saveState (processor);
 
-    const char* reasons[] = { "declares a document type", "declares a document type",
-                              "declares a document type", "declares a document type",
-                              "not valid UTF-8",          "not valid UTF-8",
-                              "not valid UTF-8",          "nests deeper than 32 levels" };
+    const char* reasons[] = { "declares a document type",
+                              "declares a document type",
+                              "declares a document type",
+                              "declares a document type",
+                              "not valid UTF-8",
+                              "not valid UTF-8",
+                              "not valid UTF-8",
+                              "nests deeper than 32 levels",
+                              "more than 4096 elements or 4096 attributes",
+                              "more than 65536 character references" };
     const auto documents = HostileInput::xmlDocuments (
         "<T48Oskev>", paramXml (ParamIDs::gain, "7") + "<ABSlots><T48Oskev/><T48Oskev/></ABSlots>",
         "</T48Oskev>");

@@ -69,19 +69,22 @@ TEST_F (SettingsFileTest, WritesTheBytesJucesPropertiesFileWritesAndReadsWhatItR
 TEST_F (SettingsFileTest, AValueHoldingAHostileDocumentStaysTextWhenSaved)
 {
     // JUCE stores text that parses as XML as an element, and parses every value to find out:
-    // these values, read from a file as plain text, would crash that parse. (Deep enough for
-    // that, and small enough, escaped, for a file the reader takes.)
+    // these values, read from a file as plain text, declare entities (the recursive one would
+    // overflow the stack in that parse). Nesting deeper than a file may hold stays text too.
     juce::StringArray hostile;
 
     for (const auto& document : HostileInput::xmlDocuments ("<R>", "", "</R>"))
-        if (UntrustedXml::isValidUtf8 (document.bytes.data(), document.bytes.size()) &&
-            document.bytes.size() < 1000)
+        if (UntrustedXml::check (document.bytes.data(), document.bytes.size()) ==
+            UntrustedXml::Verdict::declaresDocumentType)
             hostile.add (juce::String::fromUTF8 (document.bytes.data(), (int) document.bytes.size()));
 
-    hostile.add (juce::String::repeatedString ("<a>", 40000) + juce::String::repeatedString ("</a>", 40000));
+    hostile.add (juce::String::repeatedString ("<a>", 10000) + juce::String::repeatedString ("</a>", 10000));
     ASSERT_EQ (hostile.size(), 5);
 
-    SettingsFile file (path, options);
+    // Written once, below, rather than after every change.
+    auto waiting = options;
+    waiting.millisecondsBeforeSaving = 60000;
+    SettingsFile file (path, waiting);
 
     for (int i = 0; i < hostile.size(); ++i)
         file.setValue ("value" + juce::String (i), hostile[i]);

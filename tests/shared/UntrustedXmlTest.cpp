@@ -5,6 +5,12 @@
 
 using Verdict = UntrustedXml::Verdict;
 
+void PrintTo (Verdict verdict, std::ostream* stream)
+{
+    const auto text = UntrustedXml::describe (verdict);
+    *stream << (text.isEmpty() ? "safe" : text);
+}
+
 namespace
 {
 Verdict verdictOf (const std::string& text)
@@ -35,7 +41,9 @@ TEST (UntrustedXml, EveryHostileDocumentIsRefusedAndParsesToNothing)
                                  Verdict::notUtf8,
                                  Verdict::notUtf8,
                                  Verdict::notUtf8,
-                                 Verdict::nestsTooDeep };
+                                 Verdict::nestsTooDeep,
+                                 Verdict::tooManyParts,
+                                 Verdict::tooManyReferences };
     const auto documents =
         HostileInput::xmlDocuments ("<T48Oskev>", "<PARAM id=\"g\" value=\"1\"/>", "</T48Oskev>");
     ASSERT_EQ (documents.size(), std::size (expected));
@@ -82,6 +90,25 @@ TEST (UntrustedXml, WhatThisSystemWritesAndHandEditedTextAreTaken)
     }
 
     EXPECT_EQ (verdictOf (nested (33)), Verdict::nestsTooDeep);
+
+    // The limits on the size of a document, at and just over them.
+    const auto elements = [] (int n)
+    { return "<R>" + juce::String::repeatedString ("<a/>", n - 1).toStdString() + "</R>"; };
+    const auto attributes = [] (int n)
+    {
+        std::string text = "<R";
+        for (int i = 0; i < n; ++i)
+            text += " a" + std::to_string (i) + "=\"\"";
+        return text + "/>";
+    };
+    const auto references = [] (int n)
+    { return "<R v=\"" + juce::String::repeatedString ("&amp;", n).toStdString() + "\"/>"; };
+    EXPECT_EQ (verdictOf (elements (UntrustedXml::maxElements)), Verdict::safe);
+    EXPECT_EQ (verdictOf (elements (UntrustedXml::maxElements + 1)), Verdict::tooManyParts);
+    EXPECT_EQ (verdictOf (attributes (UntrustedXml::maxAttributes)), Verdict::safe);
+    EXPECT_EQ (verdictOf (attributes (UntrustedXml::maxAttributes + 1)), Verdict::tooManyParts);
+    EXPECT_EQ (verdictOf (references (UntrustedXml::maxReferencesPerValue)), Verdict::safe);
+    EXPECT_EQ (verdictOf (references (UntrustedXml::maxReferencesPerValue + 1)), Verdict::tooManyReferences);
     EXPECT_EQ (verdictOf (declaration + "<R><a v=\"x\""), Verdict::endsInsideMarkup);
     EXPECT_EQ (verdictOf (declaration + "<R><!-- open"), Verdict::endsInsideMarkup);
     EXPECT_EQ (verdictOf (declaration + "<R><!doctype R>"), Verdict::declaresDocumentType);

@@ -44,6 +44,23 @@ inline std::vector<Text> xmlDocuments (const std::string& open, const std::strin
     for (int i = 0; i < 100000; ++i)
         deep += "</a>";
 
+    std::string manyNames;
+
+    for (int i = 0; i < 120000; ++i)
+        manyNames += { ' ',
+                       (char) ('a' + i / 17576),
+                       (char) ('a' + i / 676 % 26),
+                       (char) ('a' + i / 26 % 26),
+                       (char) ('a' + i % 26),
+                       '=',
+                       '"',
+                       '"' };
+
+    std::string references;
+
+    for (int i = 0; i < 250000; ++i)
+        references += "&lt;";
+
     return {
         // The reader expands "a" into itself for ever (its entity scan finds the name at
         // the offset of its own token).
@@ -61,6 +78,10 @@ inline std::vector<Text> xmlDocuments (const std::string& open, const std::strin
         { "stray UTF-8 byte", declaration() + open + content + "\x80" + close },
         { "overlong UTF-8", declaration() + open + content + "\xc0\xbc" + close },
         { "100,000 levels deep", declaration() + open + content + deep + close },
+        // Slow rather than fatal: JUCE's reader takes time with the square of these.
+        { "120,000 attribute names", declaration() + open + content + "<x" + manyNames + "/>" + close },
+        { "a value of 250,000 references",
+          declaration() + open + content + "<x v=\"" + references + "\"/>" + close },
     };
 }
 
