@@ -57,6 +57,11 @@ UserPreferences::UserPreferences()
 
 UserPreferences::~UserPreferences() = default;
 
+juce::File UserPreferences::getFile() const
+{
+    return file->getFile();
+}
+
 float UserPreferences::getNumber (const juce::String& key, float fallback) const
 {
     const juce::ScopedLock sl (file->getLock());
@@ -76,8 +81,7 @@ PhosphorThemeType UserPreferences::getThemeType() const
 
 void UserPreferences::setThemeType (PhosphorThemeType type)
 {
-    file->setValue (themeKey, type == PhosphorThemeType::p1Green);
-    save();
+    store (themeKey, type == PhosphorThemeType::p1Green);
 }
 
 float UserPreferences::getIntensityOffset() const
@@ -90,8 +94,7 @@ void UserPreferences::setIntensityOffset (float offset)
     if (std::isnan (offset))
         return;
 
-    file->setValue (intensityOffsetKey, forStorage (juce::jlimit (-1.0f, 1.0f, offset)));
-    save();
+    store (intensityOffsetKey, forStorage (juce::jlimit (-1.0f, 1.0f, offset)));
 }
 
 float UserPreferences::getSkyTau() const
@@ -104,7 +107,15 @@ void UserPreferences::setSkyTau (float seconds)
     if (std::isnan (seconds))
         return;
 
-    file->setValue (skyTauKey, forStorage (juce::jlimit (0.3f, 3.0f, seconds)));
+    store (skyTauKey, forStorage (juce::jlimit (0.3f, 3.0f, seconds)));
+}
+
+void UserPreferences::store (const juce::String& key, const juce::var& value)
+{
+    // Every editor keeps its own copy of the keys: without the file's latest, this one would
+    // write back what another editor has changed since it opened.
+    file->reload();
+    file->setValue (key, value);
     save();
 }
 

@@ -2,9 +2,9 @@
 
 #include "engine/ParameterText.h"
 #include "shared/Identifiers.h"
+#include "shared/UntrustedXml.h"
 
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 const juce::Identifier StateSanitiser::idProperty{ "id" };
@@ -18,133 +18,6 @@ void StateSanitiser::removeChildrenOfType (juce::ValueTree& tree, const juce::Id
 
 namespace
 {
-
-class MarkupScanner
-{
-public:
-    MarkupScanner (const char* textToScan, size_t length)
-        : text (textToScan)
-        , size (length)
-    {
-    }
-
-    bool isSafe (int maxDepth)
-    {
-        int depth = 0;
-
-        while (position < size)
-        {
-            if (text[position] != '<')
-            {
-                ++position;
-                continue;
-            }
-
-            if (startsWith ("<!--"))
-            {
-                if (!skipPast ("-->"))
-                    return false;
-            }
-            else if (startsWith ("<![CDATA["))
-            {
-                if (!skipPast ("]]>"))
-                    return false;
-            }
-            else if (startsWith ("<?"))
-            {
-                if (!skipPast ("?>"))
-                    return false;
-            }
-            else if (startsWith ("<!"))
-            {
-                // A document type declaration: its inner declarations open no element.
-                if (!skipPast (">"))
-                    return false;
-            }
-            else if (startsWith ("</"))
-            {
-                if (!skipPast (">"))
-                    return false;
-
-                --depth;
-            }
-            else
-            {
-                bool selfClosing = false;
-
-                if (!skipTag (selfClosing))
-                    return false;
-
-                if (!selfClosing && ++depth > maxDepth)
-                    return false;
-            }
-        }
-
-        return true;
-    }
-
-private:
-    bool startsWith (const char* prefix) const
-    {
-        const auto length = std::strlen (prefix);
-        return size - position >= length && std::memcmp (text + position, prefix, length) == 0;
-    }
-
-    bool skipPast (const char* terminator)
-    {
-        const auto length = std::strlen (terminator);
-
-        for (auto i = position; i + length <= size; ++i)
-        {
-            if (std::memcmp (text + i, terminator, length) == 0)
-            {
-                position = i + length;
-                return true;
-            }
-        }
-
-        return false;
-    }
-
-    // An opening tag up to its '>', with quoted attribute values stepped over as the XML
-    // reader does, so a '>' or '<' inside a value cannot hide a nested element.
-    bool skipTag (bool& selfClosing)
-    {
-        char quote = 0;
-        char previous = 0;
-
-        for (auto i = position + 1; i < size; ++i)
-        {
-            const char c = text[i];
-
-            if (quote != 0)
-            {
-                if (c == quote)
-                    quote = 0;
-            }
-            else if (c == '"' || c == '\'')
-            {
-                quote = c;
-            }
-            else if (c == '>')
-            {
-                selfClosing = previous == '/';
-                position = i + 1;
-                return true;
-            }
-
-            if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
-                previous = c;
-        }
-
-        return false;
-    }
-
-    const char* text;
-    size_t size;
-    size_t position = 0;
-};
-
 std::optional<double> numberIn (const juce::var& value)
 {
     if (value.isString())
@@ -156,18 +29,6 @@ std::optional<double> numberIn (const juce::var& value)
     return std::nullopt;
 }
 } // namespace
-
-bool StateSanitiser::isSafeToParse (const char* text, size_t numBytes)
-{
-    if (text == nullptr)
-        return numBytes == 0;
-
-    // The reader's text ends at the first zero byte; whatever follows it is never parsed.
-    const auto* zero = static_cast<const char*> (std::memchr (text, 0, numBytes));
-    const auto length = zero != nullptr ? (size_t) (zero - text) : numBytes;
-
-    return MarkupScanner (text, length).isSafe (maxElementDepth);
-}
 
 std::unique_ptr<juce::XmlElement> StateSanitiser::readBlob (const void* data, int sizeInBytes,
                                                             juce::String& refusal)
@@ -202,15 +63,19 @@ std::unique_ptr<juce::XmlElement> StateSanitiser::readBlob (const void* data, in
         return nullptr;
     }
 
-    if (!isSafeToParse (text, (size_t) juce::jmin (available, textLength)))
+    const auto span = (size_t) juce::jmin (available, textLength);
+    const auto verdict = UntrustedXml::check (text, span);
+
+    if (verdict != UntrustedXml::Verdict::safe)
     {
-        refusal = cutShort ? cutShortReason
-                           : "its XML ends inside a tag or nests deeper than " +
-                                 juce::String (maxElementDepth) + " levels";
+        refusal = cutShort ? cutShortReason : UntrustedXml::describe (verdict);
         return nullptr;
     }
 
-    auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    // The text up to its zero byte is all the reader takes; JUCE's getXmlFromBinary would copy
+    // the whole span first, and JUCE's VST3 wrapper can be made to pass a size far beyond the
+    // bytes it has (its private data's length field is subtracted unchecked).
+    auto xml = UntrustedXml::parse (text, span);
 
     if (xml == nullptr)
         refusal = cutShort ? cutShortReason : juce::String ("its XML does not parse");

@@ -7,20 +7,11 @@
 class StateSanitiser
 {
 public:
-    /** Deepest element nesting a blob may have. Our own state is four levels deep
-        (root, ABSlots, snapshot, PARAM); JUCE's XML reader recurses per level, so a
-        deeply nested hand-made blob would otherwise overflow the stack. */
-    static constexpr int maxElementDepth = 32;
-
-    /** False for XML text whose elements nest deeper than maxElementDepth, or that ends
-        inside a tag, comment or declaration. JUCE's reader takes a root start tag cut short
-        ("<T48Osk") as a complete, empty element, so a blob truncated there would wipe the
-        state instead of being ignored. */
-    static bool isSafeToParse (const char* text, size_t numBytes);
-
     /** The XML of a state blob, or null for a blob that must be ignored (too short, without
-        the "VC2!" signature, cut short, broken or unsafe XML); refusal then says why, in a
-        few words for the user ("it is cut short: ..."). */
+        the "VC2!" signature, cut short, broken XML, or text UntrustedXml refuses); refusal then
+        says why, in a few words for the user ("it is cut short: ..."). JUCE's reader takes a
+        root start tag cut short ("<T48Osk") as a complete, empty element, so a blob truncated
+        there would wipe the state instead of being ignored. */
     static std::unique_ptr<juce::XmlElement> readBlob (const void* data, int sizeInBytes,
                                                        juce::String& refusal);
 

@@ -10,10 +10,12 @@
 #include "PluginLoader.h"
 #include "PluginParameters.h"
 #include "TestProgramme.h"
+#include "WrapperStateCheck.h"
 
 #include "engine/PluginProcessor.h"
 #include "engine/StateSanitiser.h"
 #include "engine/dsp/KWeightingFilter.h"
+#include "platform/RegularFileReader.h"
 #include "shared/Identifiers.h"
 
 #include <cstdio>
@@ -24,6 +26,9 @@
 namespace
 {
 constexpr double describeSampleRate = 48000.0;
+// Far beyond any state this plug-in or its wrappers write, and a bound on what a device at
+// the path could make the host read.
+constexpr size_t maxStateFileBytes = 16 << 20;
 
 /** Runs a call with the process's stderr going to an anonymous file and returns what it
     wrote there, on one line: the libraries behind a wrapper print their complaints to
@@ -320,6 +325,12 @@ void HostApp::loadState (juce::AudioProcessor& processor, const juce::File& file
         return;
     }
 
+    // JUCE's host of the wrapper parses the blob here, in this process, before the plug-in
+    // sees anything of it.
+    const auto refusal = WrapperStateCheck::refusalFor (formatName, blob);
+    if (refusal.isNotEmpty())
+        throw HostError (notApplied + refusal);
+
     // A wrapper passes no reason on; whether the plug-in's state changed tells at least
     // whether it took the blob (a blob of the very state it has changes nothing either).
     juce::MemoryBlock before, after;
@@ -340,12 +351,25 @@ void HostApp::loadState (juce::AudioProcessor& processor, const juce::File& file
 juce::MemoryBlock HostApp::readState (const juce::File& file)
 {
     juce::MemoryBlock state;
+    juce::String error;
     checkIsFile (file, "a state file");
-    juce::FileInputStream in (file);
-    if (in.failedToOpen())
-        throw HostError ("cannot read " + file.getFullPathName() + ": " + in.getStatus().getErrorMessage());
-    in.readIntoMemoryBlock (state);
-    return state;
+
+    switch (RegularFileReader::read (file, maxStateFileBytes, state, &error))
+    {
+        case RegularFileReader::Result::read:
+            return state;
+        case RegularFileReader::Result::missing:
+            throw HostError ("no such file: " + file.getFullPathName());
+        case RegularFileReader::Result::notRegular:
+            throw HostError ("a pipe or device, not a state file: " + file.getFullPathName());
+        case RegularFileReader::Result::tooLarge:
+            throw HostError ("larger than the " + juce::String (maxStateFileBytes >> 20) +
+                             " MiB a state file may hold: " + file.getFullPathName());
+        case RegularFileReader::Result::unreadable:
+            break;
+    }
+
+    throw HostError ("cannot read " + file.getFullPathName() + ": " + error);
 }
 
 void HostApp::writeState (juce::AudioProcessor& processor, const juce::File& file)

@@ -110,7 +110,8 @@ VST3 or LV2 bundle through JUCE's plug-in hosting.
                           parameter a number, optionally with its unit (--set Ceiling=-2,
                           --set "Gain=1.5 dB"), limited to its range; anything else is
                           an error that names the values the parameter takes
-  --load-state FILE       load a state blob first (before any --set)
+  --load-state FILE       load a state blob first (before any --set); with --plugin, a
+                          state saved through the same wrapper
   --save-state FILE       save the state blob last (after the render)
   -o, --output FILE       where the rendered audio goes; default beside the input as
                           NAME.t48.EXT; the built-in programme is only written when given

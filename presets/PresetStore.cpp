@@ -4,6 +4,7 @@
 #include "engine/StateSanitiser.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformShell.h"
+#include "platform/RegularFileReader.h"
 #include "shared/Identifiers.h"
 
 #include <filesystem>
@@ -94,7 +95,7 @@ void PresetStore::loadDefaultPreset (PluginProcessor& processor)
 
         juce::MemoryBlock blob;
 
-        if (file.loadFileAsData (blob) && blob.getSize() > 0)
+        if (readPresetFile (file, blob))
             processor.setStateInformation (blob.getData(), (int) blob.getSize());
     }
 }
@@ -180,7 +181,7 @@ bool PresetStore::storeWindowSizeInDefaultPreset (float width, float height) con
 
         juce::MemoryBlock blob;
 
-        if (!file.loadFileAsData (blob) || blob.getSize() == 0)
+        if (!readPresetFile (file, blob))
             continue;
 
         juce::String refusal;
@@ -301,6 +302,18 @@ bool PresetStore::isRegularFile (const juce::File& file)
     std::error_code error;
     return file.getFullPathName().isNotEmpty() &&
            std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
+}
+
+bool PresetStore::readPresetFile (const juce::File& file, juce::MemoryBlock& blob)
+{
+    juce::MemoryBlock bytes;
+
+    if (RegularFileReader::read (file, maxPresetFileBytes, bytes) != RegularFileReader::Result::read ||
+        bytes.isEmpty())
+        return false;
+
+    blob = std::move (bytes);
+    return true;
 }
 
 bool PresetStore::isTaken (const juce::File& file)

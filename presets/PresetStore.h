@@ -94,6 +94,14 @@ public:
         for ever. Symbolic links count as what they lead to. */
     static bool isRegularFile (const juce::File& file);
 
+    /** A preset holds a state of a few kilobytes; nothing larger is read. */
+    static constexpr size_t maxPresetFileBytes = 1 << 20;
+
+    /** The one way a preset file's content is read (the browser's loads, the Default at
+        construction and for "Set Default Size"): a regular file of at most maxPresetFileBytes
+        bytes, not empty. False leaves blob as it was. */
+    static bool readPresetFile (const juce::File& file, juce::MemoryBlock& blob);
+
     /** Anything at that path, a dangling link included: nothing the browser makes, moves or
         copies may land there. */
     static bool isTaken (const juce::File& file);

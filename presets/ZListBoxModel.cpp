@@ -191,7 +191,7 @@ juce::File ZListBoxModel::getDefaultFavouritesFile()
     return SettingsFile::fileFor (makeFavouritesOptions());
 }
 
-std::unique_ptr<juce::PropertiesFile> ZListBoxModel::openFavouritesFile()
+std::unique_ptr<SettingsFile> ZListBoxModel::openFavouritesFile()
 {
     return SettingsFile::open (makeFavouritesOptions());
 }

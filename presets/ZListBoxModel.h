@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PhosphorTheme.h"
+#include "platform/SettingsFile.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -69,7 +70,7 @@ public:
     /** The favourites file of this user, where the preferences file lies, and its options. */
     static juce::File getDefaultFavouritesFile();
     static juce::PropertiesFile::Options makeFavouritesOptions();
-    static std::unique_ptr<juce::PropertiesFile> openFavouritesFile();
+    static std::unique_ptr<SettingsFile> openFavouritesFile();
     static const juce::String favouritesKey;
 
     //==============================================================================
@@ -97,7 +98,7 @@ public:
     ZListBox* listBox = nullptr;
     PhosphorTheme* theme = nullptr;
     /** Owned by the browser; none means no favourites and nothing stored. */
-    juce::PropertiesFile* favouritesFile = nullptr;
+    SettingsFile* favouritesFile = nullptr;
 
 private:
     /** What a row shows: its file and its star. */

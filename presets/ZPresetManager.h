@@ -164,8 +164,8 @@ private:
     /** The presetname entry as the browser last set or read it. */
     juce::String followedPresetName;
     PhosphorTheme* theme = nullptr;
-    juce::OptionalScopedPointer<juce::PropertiesFile> favouritesFile;
-    std::unique_ptr<juce::PropertiesFile> ownedFavouritesFile;
+    juce::OptionalScopedPointer<SettingsFile> favouritesFile;
+    std::unique_ptr<SettingsFile> ownedFavouritesFile;
     std::function<void (const juce::File&)> onFolderSelected;
     LookAndFeel_ZTree treeLookAndFeel;
     juce::File presetsRoot;

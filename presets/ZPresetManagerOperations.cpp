@@ -95,8 +95,7 @@ juce::File ZPresetManager::selectedRowFile() const
 
 bool ZPresetManager::readPresetBlob (const juce::File& file, juce::MemoryBlock& blob)
 {
-    // Only a regular file: a pipe or device under a preset's name would never end.
-    if (!PresetStore::isRegularFile (file) || !file.loadFileAsData (blob) || blob.getSize() == 0)
+    if (!PresetStore::readPresetFile (file, blob))
         return false;
 
     juce::String refusal;

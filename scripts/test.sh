@@ -2,8 +2,10 @@
 # Builds T48 Oskev (Release) with its tests and runs the whole suite; builds the plug-in in Debug
 # and opens its editor in JUCE's hosting with JUCE's leak detector; builds the engine and its
 # DSP, meter and engine tests with clang and the plain C++ kernels only, as a machine without
-# the x86 kernels builds them, and runs those; then builds the concurrency tests under
-# ThreadSanitizer and runs them. Exits non-zero on any failure.
+# the x86 kernels builds them, and runs those; builds the tests of the readers of state,
+# preset and settings files under AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# them; then builds the concurrency tests under ThreadSanitizer and runs them. Exits non-zero
+# on any failure.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -132,6 +134,57 @@ if [ "$portableFailed" -ne 0 ]; then
     echo "The clang build with the plain kernels failed its tests."
     exit 1
 fi
+
+# --- The readers under AddressSanitizer and UndefinedBehaviorSanitizer ------------------------
+# State blobs, presets and settings files can come from anywhere: the fuzz tests of their
+# readers and the tests that hand them hostile files run where any read out of bounds, use
+# after free or undefined operation stops the program. Each program runs only its readers'
+# tests (and the editor's wiring tests, whose pointer outlives a deleted editor).
+sanitized="$root/build-asan"
+cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT48_SANITIZER=address,undefined \
+    -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF -DT48_FONT_CACHE="$build/font-cache"
+
+declare -A readerTests=(
+    [t48_shared_tests]='UntrustedXml*'
+    [t48_engine_tests]='SavedState*:ABSlotStore*'
+    [t48_platform_tests]='SettingsFile*'
+    [t48_preset_tests]='PresetFileFuzz*:PresetStore*:PresetOperationsTest*:Favourites*'
+    [t48_editor_tests]='UserPreferences*:PluginEditorWiring*'
+)
+readerPrograms=(t48_shared_tests t48_engine_tests t48_platform_tests t48_preset_tests t48_editor_tests)
+
+available="$(cmake --build "$sanitized" --target help)"
+for program in "${readerPrograms[@]}"; do
+    if ! grep -q "^$program:" <<<"$available"; then
+        echo "The sanitizer build has no $program: the readers' tests cannot run."
+        failed=$((failed + 1))
+        exit 1
+    fi
+done
+
+cmake --build "$sanitized" --parallel "$jobs" --target "${readerPrograms[@]}"
+
+for program in "${readerPrograms[@]}"; do
+    programLog="$sanitized/$program-asan.txt"
+    set +e
+    run_isolated "$sanitized" env ASAN_OPTIONS="halt_on_error=1:abort_on_error=1" \
+        UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/tests/support/ubsan-suppressions.txt" \
+        "$root/tests/support/run-with-xvfb.sh" "$sanitized/tests/$program" \
+        --gtest_filter="${readerTests[$program]}" >"$programLog" 2>&1
+    status=$?
+    set -e
+
+    # A filter that matches nothing would pass without testing anything.
+    if [ "$status" -eq 0 ] && [ "$(passed_in "$programLog")" -eq 0 ]; then
+        echo "No test of ${readerTests[$program]} ran in $program."
+        status=1
+    fi
+
+    if ! report_program "AddressSanitizer and UndefinedBehaviorSanitizer: $program" "$programLog" "$status"; then
+        echo "$program failed under the sanitizers."
+        exit 1
+    fi
+done
 
 # --- Concurrency tests under ThreadSanitizer -------------------------------------------------
 tsan="$root/build-tsan"

@@ -8,7 +8,8 @@
 /** A component shown in a real window (under Xvfb in the suite), and a mouse that moves,
     presses and releases through the window's peer as the windowing system's events do: JUCE
     dispatches them itself, so enter and exit, clicks, double-clicks and drags reach the
-    components exactly as a person's would. */
+    components exactly as a person's would. The component may be deleted before the pointer
+    is; the pointer then sends it nothing. */
 class DesktopPointer
 {
 public:
@@ -35,7 +36,7 @@ public:
     ~DesktopPointer()
     {
         leave();
-        if (window.isOnDesktop())
+        if (alive != nullptr && window.isOnDesktop())
             window.removeFromDesktop();
     }
 
@@ -74,7 +75,7 @@ public:
     /** Moves the pointer out of the window. */
     void leave()
     {
-        if (window.getPeer() == nullptr)
+        if (alive == nullptr || window.getPeer() == nullptr)
             return;
 
         position = { -100.0f, -100.0f };
@@ -85,6 +86,7 @@ public:
 private:
     void send (juce::ModifierKeys mods)
     {
+        ASSERT_NE (alive, nullptr) << "the window was deleted";
         auto* peer = window.getPeer();
         ASSERT_NE (peer, nullptr);
         // Each event a few milliseconds after the last, as real ones come.
@@ -95,6 +97,7 @@ private:
     }
 
     juce::Component& window;
+    juce::Component::SafePointer<juce::Component> alive{ &window };
     juce::Point<float> position{ -100.0f, -100.0f };
     juce::ModifierKeys buttons;
     juce::int64 time = 0;

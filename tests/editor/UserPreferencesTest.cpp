@@ -1,5 +1,7 @@
 #include "editor/UserPreferences.h"
 #include "platform/PlatformFolders.h"
+#include "presets/PresetStore.h"
+#include "tests/support/HostileInput.h"
 
 #include <gtest/gtest.h>
 
@@ -133,14 +135,64 @@ TEST_F (UserPreferencesTest, NonFiniteOrGarbledValuesGiveTheDefaults)
     }
 }
 
-TEST_F (UserPreferencesTest, TheEditorThatSavesLastWritesAllThreeKeysFromItsOwnCopy)
+TEST_F (UserPreferencesTest, TwoEditorsKeepEachOthersChoices)
 {
     UserPreferences first;
     UserPreferences second;
 
     first.setSkyTau (2.0f);
     second.setThemeType (PhosphorThemeType::p1Green);
+    first.setIntensityOffset (0.5f);
+    second.setSkyTau (1.5f);
 
-    EXPECT_EQ (storedValue ("theme"), "1");
-    EXPECT_EQ (storedValue ("skyTau"), "<missing>") << "the second editor never saw the first one's change";
+    EXPECT_EQ (storedValue ("skyTau"), "1.5");
+    EXPECT_EQ (storedValue ("theme"), "1") << "the first editor's write kept the second one's theme";
+    EXPECT_EQ (storedValue ("intensityOffset"), "0.5")
+        << "the second editor's write kept the first one's brightness";
+
+    UserPreferences third;
+    EXPECT_EQ (third.getThemeType(), PhosphorThemeType::p1Green);
+    EXPECT_FLOAT_EQ (third.getIntensityOffset(), 0.5f);
+    EXPECT_FLOAT_EQ (third.getSkyTau(), 1.5f);
 }
+
+namespace
+{
+class HostilePreferencesTest : public UserPreferencesTest,
+                               public ::testing::WithParamInterface<HostileInput::BadFile>
+{
+};
+
+std::vector<HostileInput::BadFile> hostilePreferences()
+{
+    return HostileInput::hostileFiles (
+        HostileInput::xmlDocuments ("<PROPERTIES>",
+                                    "<VALUE name=\"theme\" val=\"1\"/><VALUE name=\"skyTau\" val=\"2.5\"/>",
+                                    "</PROPERTIES>"),
+        [] (const std::string& text) { return juce::MemoryBlock (text.data(), text.size()); });
+}
+} // namespace
+
+// Read when an editor opens: whatever lies there, the editor opens with the defaults, and
+// the first choice replaces it with a good file (never writing into a pipe or a device).
+TEST_P (HostilePreferencesTest, AnEditorOpensWithTheDefaultsAndItsFirstChoiceWritesAGoodFile)
+{
+    expectedFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE (GetParam().make (expectedFile()));
+
+    HostileInput::expectReturnsWithin (20,
+                                       [this]
+                                       {
+                                           UserPreferences preferences;
+                                           EXPECT_EQ (preferences.getThemeType(), PhosphorThemeType::p3Amber);
+                                           EXPECT_EQ (preferences.getSkyTau(), 1.0f);
+
+                                           preferences.setIntensityOffset (0.25f);
+                                           EXPECT_TRUE (PresetStore::isRegularFile (expectedFile()));
+                                           EXPECT_EQ (storedValue ("intensityOffset"), "0.25");
+                                           EXPECT_EQ (storedValue ("skyTau"), "<missing>");
+                                       });
+}
+
+INSTANTIATE_TEST_SUITE_P (UserPreferences, HostilePreferencesTest, ::testing::ValuesIn (hostilePreferences()),
+                          [] (const auto& p) { return HostileInput::testNameOf (p.param.what); });

@@ -1,4 +1,5 @@
 #include "StateBlobHelpers.h"
+#include "engine/StateSanitiser.h"
 #include "shared/Identifiers.h"
 #include "tests/engine/PluginProcessorInspector.h"
 
@@ -32,7 +33,7 @@ Bytes mutate (const Bytes& original, std::mt19937& random, bool& cutShort)
     auto bytes = original;
     auto pick = [&] (size_t n) { return (size_t) random() % std::max<size_t> (n, 1); };
 
-    switch (random() % 6)
+    switch (random() % 8)
     {
         case 0: // flip a few bytes anywhere, length field included
             for (int i = 0, n = 1 + (int) pick (8); i < n; ++i)
@@ -70,6 +71,41 @@ Bytes mutate (const Bytes& original, std::mt19937& random, bool& cutShort)
             const auto length = (std::uint32_t) random();
             for (int i = 0; i < 4; ++i)
                 bytes[4 + (size_t) i] = (std::uint8_t) (length >> (8 * i));
+            break;
+        }
+
+        case 6: // a declaration, an entity, deep nesting or a broken character spliced in
+        {
+            static const std::string pieces[] = {
+                "<!DOCTYPE T48Oskev [<!ENTITY a \"&xa;\">]>",
+                "&a;",
+                "<!ENTITY e \"x\">",
+                "\xf1",
+                "\xe2\x82",
+                "\xc0\xbc",
+                "\xed\xa0\x80",
+                std::string (40 * 3, 'x'),
+                "<a><a><a><a><a><a><a><a><a><a><a>",
+            };
+            std::string text (bytes.begin() + 8, bytes.end() - 1);
+            auto piece = pieces[pick (std::size (pieces))];
+
+            if (piece[0] == 'x')
+                for (size_t i = 0; i < piece.size(); i += 3)
+                    piece.replace (i, 3, "<a>");
+
+            text.insert (pick (text.size() + 1), piece);
+            bytes = makeBlob (text);
+            break;
+        }
+
+        case 7: // the text ends with the lead byte of a longer character, the root left open
+        {
+            std::string text (bytes.begin() + 8, bytes.end() - 1);
+            text.resize (pick (text.size()));
+            text += (char) (0xc2 + pick (0xf4 - 0xc2 + 1));
+            bytes = makeBlob (text);
+            cutShort = true;
             break;
         }
 
@@ -123,8 +159,9 @@ TEST (SavedStateFuzz, RandomAndMutatedBlobsNeverCrashAndLeaveAValidState)
         bool cutShort = false;
         const auto bytes = mutate (seed, random, cutShort);
         const auto before = saveState (processor);
-        const bool readable =
-            juce::AudioProcessor::getXmlFromBinary (bytes.data(), (int) bytes.size()) != nullptr;
+        // JUCE's reader itself cannot be asked: a mutation can make it read out of bounds.
+        juce::String refusal;
+        const bool readable = StateSanitiser::readBlob (bytes.data(), (int) bytes.size(), refusal) != nullptr;
 
         loadState (processor, bytes);
 
@@ -132,6 +169,11 @@ TEST (SavedStateFuzz, RandomAndMutatedBlobsNeverCrashAndLeaveAValidState)
         ASSERT_TRUE (processor.valueTreeState.state.isValid()) << "case " << i;
 
         const auto after = saveState (processor);
+
+        if (cutShort)
+        {
+            ASSERT_FALSE (readable) << "a cut-off blob was taken, case " << i;
+        }
 
         if (!readable)
             ASSERT_EQ (after, before) << "an unreadable blob changed the state, case " << i;

@@ -1,6 +1,8 @@
 #include "StateBlobHelpers.h"
+#include "engine/StateSanitiser.h"
 #include "shared/Identifiers.h"
 #include "tests/engine/PluginProcessorInspector.h"
+#include "tests/support/HostileInput.h"
 #include "tests/support/ScopedWrapperType.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +326,57 @@ TEST (SavedState, UnreadableBytesLeaveTheStateAsItWas)
     // The control case: the same text as a proper blob is taken.
     loadState (processor, makeBlob (validXml));
     EXPECT_NEAR (rawValue (processor, ParamIDs::gain), 7.0f, 1e-5f);
+}
+
+TEST (SavedState, HostileXmlIsRefusedWithItsReasonAndLeavesTheStateAsItWas)
+{
+    PluginProcessor processor;
+    setParameter (processor, ParamIDs::gain, -4.0f);
+    processor.setExtraValue (ExtraKeys::presetName, "Kept");
+    const auto before = saveState (processor);
+
+    const char* reasons[] = { "declares a document type",
+                              "declares a document type",
+                              "declares a document type",
+                              "declares a document type",
+                              "not valid UTF-8",
+                              "not valid UTF-8",
+                              "not valid UTF-8",
+                              "nests deeper than 32 levels",
+                              "more than 4096 elements or 4096 attributes",
+                              "more than 65536 character references" };
+    const auto documents = HostileInput::xmlDocuments (
+        "<T48Oskev>", paramXml (ParamIDs::gain, "7") + "<ABSlots><T48Oskev/><T48Oskev/></ABSlots>",
+        "</T48Oskev>");
+    ASSERT_EQ (documents.size(), std::size (reasons));
+
+    for (size_t i = 0; i < documents.size(); ++i)
+    {
+        const auto blob = makeBlob (documents[i].bytes);
+        juce::String refusal;
+        EXPECT_EQ (StateSanitiser::readBlob (blob.data(), (int) blob.size(), refusal), nullptr)
+            << documents[i].what;
+        EXPECT_TRUE (refusal.contains (reasons[i])) << documents[i].what << ": " << refusal;
+
+        loadState (processor, blob);
+        EXPECT_EQ (saveState (processor), before) << documents[i].what;
+    }
+}
+
+TEST (SavedState, APresetNameOfAMillionCharactersLoadsAndSavesWhole)
+{
+    const std::string name (1000000, 'n');
+    PluginProcessor processor;
+    loadState (processor,
+               makeBlob (declaration() + "<T48Oskev>" + paramXml (ParamIDs::gain, "5") + "<EXTRA id=\"" +
+                         ExtraKeys::presetName.toStdString() + "\" value=\"" + name + "\"/></T48Oskev>"));
+
+    EXPECT_EQ (processor.getExtraValue (ExtraKeys::presetName).toString().length(), 1000000);
+    EXPECT_NEAR (rawValue (processor, ParamIDs::gain), 5.0f, 1e-5f);
+
+    PluginProcessor reopened;
+    loadState (reopened, saveState (processor));
+    EXPECT_EQ (reopened.getExtraValue (ExtraKeys::presetName).toString().toStdString(), name);
 }
 
 TEST (SavedState, ExtraEntriesAreFoundIgnoringCaseAndMissingOnesReadMinusOne)

@@ -1,8 +1,10 @@
 #include "HostProcess.h"
 
 #include "engine/dsp/KWeightingFilter.h"
+#include "tests/support/HostileInput.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <unistd.h>
 
@@ -139,15 +141,16 @@ TEST (HostileInputTest, EachFailsWithItsStatusAndOneTrueLineAndLeavesNothingBehi
           1,
           { "state not applied", "does not start with the bytes" } },
         { { "--load-state", path ("cut.bin") }, 1, { "state not applied", "cut short" } },
+        // A preset or a state saved without --plugin is no wrapper's state: the message says
+        // what to do instead.
         { { vst3[0], vst3[1], "--load-state", path ("state.bin") },
           1,
-          { "state not applied", "did not change" } },
+          { "state not applied", "the plug-in's own state", "through VST3", "load it without --plugin" } },
         { { lv2[0], lv2[1], "--load-state", path ("state.bin") },
           1,
-          { "state not applied", "did not change" } },
-        { { lv2[0], lv2[1], "--load-state", path ("cut.bin") },
-          1,
-          { "state not applied", "did not change" } },
+          { "state not applied", "the plug-in's own state", "through LV2", "load it without --plugin" } },
+        { { lv2[0], lv2[1], "--load-state", path ("cut.bin") }, 1, { "state not applied", "no LV2 state" } },
+        { { vst3[0], vst3[1], "--load-state", path ("cut.bin") }, 1, { "state not applied", "cut short" } },
         // Targets
         { { "-o", path ("folder.wav") }, 1, { "it is a folder" } },
         { { path ("stereo.wav"), "-o", path ("folder.wav") }, 1, { "it is a folder" } },
@@ -390,6 +393,254 @@ TEST (HostileInputTest, AnInterruptedRenderRemovesItsFilesAndKeepsThePreviousOut
         EXPECT_TRUE (
             host.temporaryFolder().findChildFiles (juce::File::findFilesAndDirectories, false).isEmpty());
         EXPECT_EQ (output.loadFileAsString(), previous);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace
+{
+juce::StringArray concat (juce::StringArray first, const juce::StringArray& second)
+{
+    first.addArray (second);
+    return first;
+}
+
+/** The host with a time limit: a hang ends with status 124, a crash with 128 and its signal's
+    number (the shell turns the signal into a status). */
+HostProcess::Run runWithin (const HostProcess& host, const juce::StringArray& arguments, int seconds = 60)
+{
+    return host.run (
+        arguments, { "/bin/sh", "-c", "timeout -k 5 " + juce::String (seconds) + " \"$@\"; exit $?", "sh" });
+}
+
+/** The state JUCE's VST3 host keeps for the plug-in: the component's state (the plug-in's own
+    blob) in base64 inside the host's "VC2!" XML. */
+juce::MemoryBlock vst3StateHolding (const juce::MemoryBlock& pluginState)
+{
+    return HostileInput::blobOf (HostileInput::declaration() + "<VST3PluginState><IComponent>" +
+                                 pluginState.toBase64Encoding().toStdString() +
+                                 "</IComponent></VST3PluginState>");
+}
+
+/** The plug-in's own blob inside a VST3 or LV2 state file the host saved; empty when none. */
+juce::MemoryBlock pluginStateIn (const juce::File& saved, HostProcess::Format format)
+{
+    juce::MemoryBlock bytes, inner;
+    saved.loadFileAsData (bytes);
+    juce::String encoded;
+
+    if (format == HostProcess::Format::vst3)
+    {
+        if (auto xml = juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize()))
+            encoded = xml->getChildElementAllSubText ("IComponent", {});
+    }
+    else
+    {
+        encoded = bytes.toString()
+                      .fromFirstOccurrenceOf ("StateString> \"", false, false)
+                      .upToFirstOccurrenceOf ("\"", false, false);
+    }
+
+    inner.fromBase64Encoding (encoded);
+    return inner;
+}
+
+/** A state file the LV2 host saved, with the plug-in's blob in it replaced. */
+juce::MemoryBlock lv2StateHolding (const juce::File& saved, const juce::MemoryBlock& pluginState)
+{
+    const auto text = saved.loadFileAsString();
+    const auto start = text.indexOf ("StateString> \"") + 14;
+    const auto end = text.indexOfChar (start, '"');
+    const auto replaced = text.substring (0, start) + pluginState.toBase64Encoding() + text.substring (end);
+    return juce::MemoryBlock (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
+}
+
+juce::MemoryBlock bytesOf (const std::string& text)
+{
+    return juce::MemoryBlock (text.data(), text.size());
+}
+
+juce::String presetNameIn (const juce::MemoryBlock& pluginState)
+{
+    if (auto xml =
+            juce::AudioProcessor::getXmlFromBinary (pluginState.getData(), (int) pluginState.getSize()))
+        for (auto* extra : xml->getChildWithTagNameIterator ("EXTRA"))
+            if (extra->getStringAttribute ("id") == "vh_t48_presetname")
+                return extra->getStringAttribute ("value");
+    return {};
+}
+} // namespace
+
+TEST (HostileInputTest, HostileStatesThroughEveryFormatAreRefusedWithoutACrashOrAHang)
+{
+    using Format = HostProcess::Format;
+    HostProcess host;
+    const auto lv2Saved = host.file ("lv2-saved.ttl");
+    const auto saving = runWithin (
+        host, concat (host.pluginArguments (Format::lv2), { "--save-state", lv2Saved.getFullPathName() }));
+    ASSERT_EQ (saving.exitCode, 0) << saving.err;
+
+    struct Case
+    {
+        juce::String what;
+        Format format;
+        juce::MemoryBlock state;
+        const char* words; // in the host's message after "state not applied"
+    };
+    std::vector<Case> cases;
+
+    const auto pluginDocuments =
+        HostileInput::xmlDocuments ("<T48Oskev>", "<PARAM id=\"vh_t48_gain_s\" value=\"7\"/>", "</T48Oskev>");
+    const auto vst3Documents =
+        HostileInput::xmlDocuments ("<VST3PluginState>", "<IComponent/>", "</VST3PluginState>");
+
+    for (size_t i = 0; i < pluginDocuments.size(); ++i)
+    {
+        const auto blob = HostileInput::blobOf (pluginDocuments[i].bytes);
+        const juce::String what (pluginDocuments[i].what);
+        // The plug-in's blob, to the processor linked in and to each wrapper's plug-in.
+        cases.push_back ({ what, Format::direct, blob, "" });
+        cases.push_back (
+            { what + " for the VST3 plug-in", Format::vst3, vst3StateHolding (blob), "did not change" });
+        cases.push_back ({ what + " for the LV2 plug-in", Format::lv2, lv2StateHolding (lv2Saved, blob),
+                           "did not change" });
+        // The wrapper's own state, which JUCE's VST3 host parses in the host.
+        cases.push_back (
+            { what + " for the VST3 host", Format::vst3, HostileInput::blobOf (vst3Documents[i].bytes), "" });
+    }
+
+    std::string deepTurtle = "<urn:a> <urn:b> ";
+    for (int i = 0; i < 100000; ++i)
+        deepTurtle += "[ <urn:p> ";
+    deepTurtle += "1";
+    for (int i = 0; i < 100000; ++i)
+        deepTurtle += " ]";
+    cases.push_back ({ "blank nodes 100,000 deep for the LV2 host", Format::lv2, bytesOf (deepTurtle + " ."),
+                       "nests deeper than 32" });
+    cases.push_back (
+        { "collections 100,000 deep for the LV2 host", Format::lv2,
+          bytesOf ("<urn:a> <urn:b> " + std::string (100000, '(') + std::string (100000, ')') + " ."),
+          "nests deeper than 32" });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what.toStdString());
+        const auto file = host.file ("hostile.state");
+        ASSERT_TRUE (file.replaceWithData (c.state.getData(), c.state.getSize()));
+        const auto run = runWithin (
+            host, concat (host.pluginArguments (c.format), { "--load-state", file.getFullPathName() }));
+        EXPECT_EQ (run.exitCode, 1) << run.err;
+        EXPECT_TRUE (run.err.startsWith ("t48host: state not applied: ")) << run.err;
+        EXPECT_TRUE (run.err.contains (c.words)) << run.err;
+    }
+
+    // JUCE's VST3 wrapper takes the length of its private data from the state's last bytes and
+    // subtracts it unchecked: it can be made to hand the plug-in a size far beyond the bytes it
+    // has. The plug-in reads the text up to its end and no further.
+    {
+        auto component = HostileInput::blobOf (
+            HostileInput::declaration() + "<T48Oskev><PARAM id=\"vh_t48_gain_s\" value=\"3\"/></T48Oskev>");
+        const auto claimed = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 100000000);
+        std::memcpy (static_cast<char*> (component.getData()) + 4, &claimed, 4);
+        const auto total = (juce::uint64) component.getSize() + 8 + 15;
+        // The wrapper passes total - privateLength - 31 bytes on.
+        const auto privateLength = juce::ByteOrder::swapIfBigEndian (total - 31 - (100000000 + 8));
+        component.append (&privateLength, 8);
+        component.append ("JUCEPrivateData", 15);
+
+        const auto file = host.file ("wrapped-size.state");
+        const auto state = vst3StateHolding (component);
+        ASSERT_TRUE (file.replaceWithData (state.getData(), state.getSize()));
+        const auto run = runWithin (
+            host, concat (host.pluginArguments (Format::vst3), { "--load-state", file.getFullPathName() }));
+        EXPECT_EQ (run.exitCode, 0) << run.err;
+    }
+
+    // Files that are no state files, in every format, refused before anything is read.
+    for (const auto& bad : HostileInput::badFiles())
+    {
+        for (const auto format : { Format::direct, Format::vst3, Format::lv2 })
+        {
+            SCOPED_TRACE (juce::String (bad.what) + " through " + HostProcess::nameOf (format));
+            const auto file = host.file ("bad.state");
+            file.deleteFile();
+            ASSERT_TRUE (bad.make (file));
+            const auto run = runWithin (
+                host, concat (host.pluginArguments (format), { "--load-state", file.getFullPathName() }));
+            expectOneLineFailure (run, 1,
+                                  { juce::String (bad.what) == "a file of 17 MiB"
+                                        ? "larger than the 16 MiB"
+                                        : "a pipe or device, not a state file" });
+        }
+    }
+}
+
+TEST (HostileInputTest, AStateWithANameOfAMillionCharactersLoadsThroughEveryFormat)
+{
+    using Format = HostProcess::Format;
+    HostProcess host;
+    const auto lv2Saved = host.file ("lv2-saved.ttl");
+    const auto saving = runWithin (
+        host, concat (host.pluginArguments (Format::lv2), { "--save-state", lv2Saved.getFullPathName() }));
+    ASSERT_EQ (saving.exitCode, 0) << saving.err;
+
+    const std::string name (1000000, 'n');
+    const auto blob = HostileInput::blobOf (HostileInput::declaration() +
+                                            "<T48Oskev><EXTRA id=\"vh_t48_presetname\" value=\"" + name +
+                                            "\"/></T48Oskev>");
+
+    for (const auto format : { Format::direct, Format::vst3, Format::lv2 })
+    {
+        SCOPED_TRACE (HostProcess::nameOf (format));
+        const auto state = format == Format::direct ? blob
+                           : format == Format::vst3 ? vst3StateHolding (blob)
+                                                    : lv2StateHolding (lv2Saved, blob);
+        const auto file = host.file ("huge.state");
+        const auto saved = host.file ("saved.state");
+        ASSERT_TRUE (file.replaceWithData (state.getData(), state.getSize()));
+
+        const auto run = runWithin (
+            host, concat (host.pluginArguments (format), { "--load-state", file.getFullPathName(),
+                                                           "--save-state", saved.getFullPathName() }));
+        ASSERT_EQ (run.exitCode, 0) << run.err;
+
+        juce::MemoryBlock savedBlob;
+        if (format == Format::direct)
+            saved.loadFileAsData (savedBlob);
+        else
+            savedBlob = pluginStateIn (saved, format);
+        EXPECT_EQ (presetNameIn (savedBlob).length(), (int) name.size());
+    }
+}
+
+// A DAW builds the plug-in to scan it: a hostile Default preset in the presets root must not
+// stop that in any format.
+TEST (HostileInputTest, AHostileDefaultPresetStopsNoFormatFromLoading)
+{
+    using Format = HostProcess::Format;
+    const auto recursive = HostileInput::xmlDocuments ("<T48Oskev>", "", "</T48Oskev>").front();
+    const HostileInput::BadFile defaults[] = {
+        { recursive.what, [blob = HostileInput::blobOf (recursive.bytes)] (const juce::File& f)
+          { return f.replaceWithData (blob.getData(), blob.getSize()); } },
+        HostileInput::badFiles().front(),
+    };
+
+    for (const auto& bad : defaults)
+    {
+        for (const auto format : { Format::direct, Format::vst3, Format::lv2 })
+        {
+            SCOPED_TRACE (juce::String (bad.what) + " through " + HostProcess::nameOf (format));
+            HostProcess host;
+            const auto file = host.file ("home/Documents/Vornholt/T48 Oskev/Presets/Default.T48Preset");
+            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            ASSERT_TRUE (bad.make (file));
+
+            const auto run =
+                runWithin (host, concat (host.pluginArguments (format), { "--describe", "--json" }));
+            EXPECT_EQ (run.exitCode, 0) << run.err;
+            EXPECT_EQ (run.json()["plugin"].toString(), "T48 Oskev");
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "presets/PresetTexts.h"
 #include "tests/presets/PresetBrowserFixture.h"
 #include "tests/support/ComponentRendering.h"
+#include "tests/support/HostileInput.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/TmpfsRerun.h"
 #include "tests/support/TrashRestore.h"
@@ -911,6 +912,76 @@ TEST_F (PresetOperationsTest, APresetFileWithoutAStateIsNotLoadedAndSaysSo)
     expectNoWarnings();
     EXPECT_FLOAT_EQ (gain(), -7.0f);
     EXPECT_EQ (extra (ExtraKeys::presetName), "Foreign");
+}
+
+namespace
+{
+class HostilePresetTest : public PresetOperationsTest,
+                          public ::testing::WithParamInterface<HostileInput::BadFile>
+{
+protected:
+    /** A click on the middle of a file's row, where its name is, in the open browser. */
+    void clickRowOf (const juce::File& file)
+    {
+        auto& list = ui().list();
+        const auto row = ui().model().rowOfFile (file);
+        ASSERT_GE (row, 0) << file.getFullPathName();
+        list.scrollToEnsureRowIsOnscreen (row);
+        const auto centre = list.getRowPosition (row, true).getCentre().toFloat();
+        ui().model().listBoxItemClicked (row, MouseEvents::at (list, centre));
+        MessageLoop::runUntilIdle();
+    }
+};
+
+std::vector<HostileInput::BadFile> hostilePresets()
+{
+    return HostileInput::hostileFiles (
+        HostileInput::xmlDocuments ("<T48Oskev>", "<PARAM id=\"vh_t48_gain_s\" value=\"6\"/>", "</T48Oskev>"),
+        &HostileInput::blobOf);
+}
+} // namespace
+
+TEST_P (HostilePresetTest, AClickOrAnArrowStepOnItSaysSoAndKeepsTheState)
+{
+    makeFolders ({ "Live" });
+    const auto a = makePreset ("Live/A", -1.0f);
+    const auto hostile = root().getChildFile ("Live/B.T48Preset");
+    ASSERT_TRUE (GetParam().make (hostile));
+    makePreset ("Live/C", -4.0f);
+    browser->loadPresetFile (a);
+
+    HostileInput::expectReturnsWithin (
+        20,
+        [&]
+        {
+            click (ui().nextButton());
+            expectWarning (PresetTexts::loadPresetTitle, PresetTexts::couldNotLoadPreset);
+            EXPECT_EQ (browser->getCurrentPresetFile(), a);
+
+            click (ui().nameButton());
+            selectFolder ("Live");
+            clickRowOf (hostile);
+            expectWarning (PresetTexts::loadPresetTitle, PresetTexts::couldNotLoadPreset);
+            EXPECT_FLOAT_EQ (gain(), -1.0f);
+            EXPECT_EQ (extra (ExtraKeys::presetName), "Live/A");
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P (PresetOperationsTest, HostilePresetTest, ::testing::ValuesIn (hostilePresets()),
+                          [] (const auto& p) { return HostileInput::testNameOf (p.param.what); });
+
+TEST_F (PresetOperationsTest, APresetWithANameOfAMillionCharactersLoads)
+{
+    const auto huge = PresetTestFolders::writeBlob (
+        root().getChildFile ("Huge.T48Preset"),
+        "<T48Oskev><PARAM id=\"vh_t48_gain_s\" value=\"5\"/><EXTRA id=\"vh_t48_presetname\" value=\"" +
+            juce::String::repeatedString ("n", 1000000) + "\"/></T48Oskev>");
+    ASSERT_LT (huge.getSize(), (juce::int64) PresetStore::maxPresetFileBytes);
+
+    browser->loadPresetFile (huge);
+    expectNoWarnings();
+    EXPECT_FLOAT_EQ (gain(), 5.0f);
+    EXPECT_EQ (extra (ExtraKeys::presetName), "Huge");
 }
 
 TEST_F (PresetOperationsTest, AFavouriteDeletedFromTheFavouritesGoesWithItsStar)

@@ -2,6 +2,7 @@
 #include "engine/PluginProcessor.h"
 #include "presets/PresetTexts.h"
 #include "tests/presets/PresetTestFolders.h"
+#include "tests/support/HostileInput.h"
 #include "tests/support/ScopedWrapperType.h"
 
 #include <gtest/gtest.h>
@@ -488,4 +489,66 @@ TEST (PresetStore, APresetWithTheLongestNameTheDiskHoldsIsWrittenAndOverwritten)
         // Nothing left beside it.
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     }
+}
+
+//==============================================================================
+namespace
+{
+std::vector<HostileInput::BadFile> hostileDefaults()
+{
+    return HostileInput::hostileFiles (
+        HostileInput::xmlDocuments ("<T48Oskev>", "<EXTRA id=\"vh_t48_presetname\" value=\"Hostile\"/>",
+                                    "</T48Oskev>"),
+        &HostileInput::blobOf);
+}
+
+class HostileDefaultTest : public ::testing::TestWithParam<HostileInput::BadFile>
+{
+};
+} // namespace
+
+// A DAW builds the processor when it scans or opens the plug-in: no Default may stop that.
+TEST_P (HostileDefaultTest, TheProcessorIsBuiltWithoutItAndSetDefaultSizeLeavesItAlone)
+{
+    PresetTestFolders folders;
+    const auto file = folders.root().getChildFile ("Default.T48Preset");
+    folders.root().createDirectory();
+    ASSERT_TRUE (GetParam().make (file));
+    const auto regular = PresetStore::isRegularFile (file);
+    const auto size = file.getSize();
+    const auto before = regular && size < 1000000 ? bytesOf (file) : juce::MemoryBlock();
+
+    HostileInput::expectReturnsWithin (
+        20,
+        [&]
+        {
+            PluginProcessor processor;
+            EXPECT_FALSE (processor.hasExtraEntries());
+            EXPECT_EQ (PresetStore::findPresetFiles (folders.root(), false).size(), 1);
+
+            EXPECT_FALSE (PresetStore().storeWindowSizeInDefaultPreset (1000.0f, 700.0f));
+            EXPECT_EQ (PresetStore::isRegularFile (file), regular);
+            EXPECT_EQ (file.getSize(), size);
+
+            if (!before.isEmpty())
+            {
+                EXPECT_EQ (bytesOf (file), before);
+            }
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P (PresetStore, HostileDefaultTest, ::testing::ValuesIn (hostileDefaults()),
+                          [] (const auto& p) { return HostileInput::testNameOf (p.param.what); });
+
+TEST (PresetStore, ADefaultWithANameOfAMillionCharactersIsLoaded)
+{
+    PresetTestFolders folders;
+    const juce::String name = juce::String::repeatedString ("n", 1000000);
+    PresetTestFolders::writeBlob (folders.root().getChildFile ("Default.T48Preset"),
+                                  "<T48Oskev><EXTRA id=\"vh_t48_presetname\" value=\"" + name +
+                                      "\"/></T48Oskev>");
+
+    PluginProcessor processor;
+    EXPECT_EQ (processor.getExtraValue (ExtraKeys::presetName).toString(), name);
+    EXPECT_TRUE (PresetStore().storeWindowSizeInDefaultPreset (1000.0f, 700.0f));
 }

@@ -3,6 +3,7 @@
 #include "presets/ZListBox.h"
 #include "tests/presets/PresetTestFolders.h"
 #include "tests/support/ComponentRendering.h"
+#include "tests/support/HostileInput.h"
 #include "tests/support/MouseEvents.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ struct PresetList
         return MouseEvents::at (rowComponent != nullptr ? *rowComponent : list, inRow.toFloat(), {});
     }
 
-    std::unique_ptr<juce::PropertiesFile> favouritesFile = ZListBoxModel::openFavouritesFile();
+    std::unique_ptr<SettingsFile> favouritesFile = ZListBoxModel::openFavouritesFile();
     ZListBoxModel model;
     ZListBox list{ "File List" };
 };
@@ -249,6 +250,61 @@ TEST (Favourites, TwoOpenEditorsKeepEachOthersStars)
     EXPECT_EQ (storedFavourites(), "/p/b.T48Preset\n/p/c.T48Preset");
     PresetList third (folders.root());
     EXPECT_EQ (third.model.getFavourites().joinIntoString ("|"), "/p/b.T48Preset|/p/c.T48Preset");
+}
+
+namespace
+{
+class HostileFavouritesTest : public ::testing::TestWithParam<HostileInput::BadFile>
+{
+};
+
+std::vector<HostileInput::BadFile> hostileFavourites()
+{
+    return HostileInput::hostileFiles (
+        HostileInput::xmlDocuments (
+            "<PROPERTIES>", "<VALUE name=\"favoritePresets\" val=\"/p/a.T48Preset\"/>", "</PROPERTIES>"),
+        [] (const std::string& text) { return juce::MemoryBlock (text.data(), text.size()); });
+}
+} // namespace
+
+// Read when the browser is built, and again before each star: whatever lies there, the
+// browser starts without favourites, and the first star replaces it with a good file.
+TEST_P (HostileFavouritesTest, TheBrowserStartsWithoutFavouritesAndTheFirstStarWritesAGoodFile)
+{
+    PresetTestFolders folders;
+    const auto file = ZListBoxModel::getDefaultFavouritesFile();
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (GetParam().make (file));
+
+    HostileInput::expectReturnsWithin (20,
+                                       [&]
+                                       {
+                                           PresetList preset (folders.root());
+                                           EXPECT_TRUE (preset.model.getFavourites().isEmpty());
+
+                                           preset.model.addFavourite ("/p/b.T48Preset");
+                                           EXPECT_TRUE (PresetStore::isRegularFile (file));
+                                           EXPECT_EQ (storedFavourites(), "/p/b.T48Preset");
+                                       });
+}
+
+INSTANTIATE_TEST_SUITE_P (Favourites, HostileFavouritesTest, ::testing::ValuesIn (hostileFavourites()),
+                          [] (const auto& p) { return HostileInput::testNameOf (p.param.what); });
+
+// The file becomes hostile while the browser is open: the next star keeps what the browser
+// knew and writes a good file.
+TEST (Favourites, AFileSpoiltWhileTheBrowserIsOpenIsReplacedByTheNextStar)
+{
+    PresetTestFolders folders;
+    PresetList preset (folders.root());
+    preset.model.addFavourite ("/p/a.T48Preset");
+
+    const auto file = ZListBoxModel::getDefaultFavouritesFile();
+    const auto deep = HostileInput::xmlDocuments ("<PROPERTIES>", "", "</PROPERTIES>").back().bytes;
+    ASSERT_TRUE (file.replaceWithData (deep.data(), deep.size()));
+
+    preset.model.addFavourite ("/p/b.T48Preset");
+    EXPECT_EQ (storedFavourites(), "/p/a.T48Preset\n/p/b.T48Preset");
 }
 
 TEST (Favourites, FavouritesModeListsExistingPresetsFromEveryFolderByName)
