@@ -248,40 +248,71 @@ TEST_F (PresetBrowserTest, CtrlSOverwritesTheSelectedPresetWhereverTheFocusIs)
     EXPECT_TRUE (warnings.empty());
 }
 
+namespace
+{
+/** Looks at the marker 1.2 and 2.4 s after it is made, by a timer on the same timer thread as
+    the browser's and the processor's. JUCE calls timers in the order they fall due, however
+    late a busy machine runs them all, so each look sees the marker as it was at its time. */
+class MarkerLooks : private juce::Timer
+{
+public:
+    explicit MarkerLooks (const PluginProcessor& p)
+        : processor (p)
+    {
+        startTimer (1200);
+    }
+
+    ~MarkerLooks() override { stopTimer(); }
+
+    std::vector<int> seen;
+
+private:
+    void timerCallback() override
+    {
+        seen.push_back (processor.redDotState);
+
+        if (seen.size() == 2)
+            stopTimer();
+    }
+
+    const PluginProcessor& processor;
+};
+} // namespace
+
 TEST_F (PresetBrowserTest, TheMarkerComesOnAboutTwoSecondsAfterTheBrowserIsBuiltAndAfterEachLoad)
 {
     const auto pad = makePreset ("Pad");
 
-    // A state that says the marker is off: it stays off for about two seconds.
-    processor->setExtraValue (ExtraKeys::redDotState, 0);
-    openBrowser();
-    EXPECT_EQ (processor->redDotState, 0);
-
-    const auto waitForMarker = [this]
+    // Off at once, still off at 1.2 s, on by 2.4 s (in the timers' own time), and never before
+    // 1.8 s on the clock (a late timer only adds to that).
+    const auto offForAboutTwoSeconds = [this] (const std::function<void()>& change)
     {
+        MessageLoop::runUntilIdle();
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        EXPECT_TRUE (MessageLoop::runUntil ([this] { return processor->redDotState == 1; }, 6000));
-        return juce::Time::getMillisecondCounterHiRes() - start;
+        change();
+        EXPECT_EQ (processor->redDotState, 0);
+        EXPECT_EQ (extra (ExtraKeys::redDotState), "0");
+
+        const MarkerLooks looks (*processor);
+        ASSERT_TRUE (MessageLoop::runUntil ([this] { return processor->redDotState == 1; }, 60000));
+        EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 1800.0);
+        EXPECT_EQ (extra (ExtraKeys::redDotState), "1");
+
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return looks.seen.size() == 2; }, 60000));
+        EXPECT_EQ (looks.seen, (std::vector<int>{ 0, 1 }));
     };
 
-    auto elapsed = waitForMarker();
-    EXPECT_GT (elapsed, 1800.0);
-    EXPECT_LT (elapsed, 4000.0);
-    EXPECT_EQ (extra (ExtraKeys::redDotState), "1");
+    // A state that says the marker is off: it stays off for about two seconds.
+    processor->setExtraValue (ExtraKeys::redDotState, 0);
+    offForAboutTwoSeconds ([this] { openBrowser(); });
 
     // A load, then a save: each puts the marker off for about two seconds again.
     for (const auto& change : std::vector<std::function<void()>>{ [&] { browser->loadPresetFile (pad); },
                                                                   [&] { browser->savePresetAs ("Saved"); } })
     {
         browser->presetChanged = 0;
-        change();
-        EXPECT_EQ (processor->redDotState, 0);
-        EXPECT_EQ (extra (ExtraKeys::redDotState), "0");
+        offForAboutTwoSeconds (change);
         EXPECT_EQ (browser->presetChanged, 1);
-
-        elapsed = waitForMarker();
-        EXPECT_GT (elapsed, 1800.0);
-        EXPECT_LT (elapsed, 4000.0);
     }
 }
 

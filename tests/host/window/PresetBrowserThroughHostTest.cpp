@@ -49,6 +49,60 @@ namespace Spot
     const juce::Point<int> saveAs = bottomButton (2), close = bottomButton (5);
 } // namespace Spot
 
+// What the photographs show there: the bottom row of buttons and the Save as button in it,
+// the save-as panel, the list's rows, the modified marker over the name button's corner, and
+// the middle of the name's text, clear of the marker.
+namespace Area
+{
+    const juce::Rectangle<int> bottomRow{ 140, 309, 468, 26 }, saveAsButton{ 300, 312, 70, 20 },
+        saveAsPanel{ 186, 108, 374, 128 }, marker{ 259, 9, 12, 12 }, nameText{ 291, 17, 100, 16 };
+    juce::Rectangle<int> listRow (int row)
+    {
+        return { 328, 43 + 19 * row, 280, 19 };
+    }
+} // namespace Area
+
+int litPixels (const juce::Image& image, juce::Rectangle<int> area = {})
+{
+    return ComponentRendering::countPixels (
+        image, [] (juce::Colour c) { return c.getBrightness() > 0.5f; }, area);
+}
+
+// How much light the area gives: its pixels' brightness added up, so that a dim fill (a
+// selected row, a button under the pointer) counts as well as bright lines and text.
+float light (const juce::Image& image, juce::Rectangle<int> area)
+{
+    float sum = 0.0f;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            sum += image.getPixelAt (x, y).getBrightness();
+
+    return sum;
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area = {})
+{
+    if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+
+    const auto region = area.isEmpty() ? a.getBounds() : area.getIntersection (a.getBounds());
+
+    for (int y = region.getY(); y < region.getBottom(); ++y)
+        for (int x = region.getX(); x < region.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
+// How long anything the test waits for may take on a busy machine before it counts as never.
+constexpr int patienceMs = 30000;
+
+/** The editor host, driven as a person drives it. Clicks and keys reach the editor in the
+    order they are sent (the X server queues them for the plug-in's window, and the editor
+    handles each in turn), so they are sent at once; the test waits only for what it checks
+    next: a picture on the screen, a file written, or the saved state the host reports. */
 class EditorHost
 {
 public:
@@ -70,6 +124,7 @@ public:
         folder.deleteRecursively();
     }
 
+    /** Starts the host and waits until the editor is on the screen, drawn whole. */
     bool start()
     {
         const juce::StringArray arguments{
@@ -86,48 +141,84 @@ public:
         if (!process.start (arguments, 0))
             return false;
 
-        if (!waitFor ([this] { return folder.getChildFile ("ready").existsAsFile(); }, 30000))
+        if (!waitFor ([this] { return folder.getChildFile ("ready").existsAsFile(); }, patienceMs))
             return false;
 
         juce::StringArray numbers;
         numbers.addTokens (folder.getChildFile ("ready").loadFileAsString(), " ", {});
         editor = { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(),
                    numbers[3].getIntValue() };
-        // The first pictures need a moment on the screen.
-        pause (800);
-        return true;
+
+        // The window is shown before the editor has painted into it: drawn whole means lit,
+        // and the same in two photographs in a row.
+        juce::Image previous;
+        return waitFor (
+            [&]
+            {
+                const auto image = screen();
+                const auto drawn = samePixels (image, previous) && litPixels (image) > 20000;
+                previous = image;
+                return drawn;
+            },
+            patienceMs);
     }
 
-    void click (juce::Point<int> inEditor)
+    void click (juce::Point<int> inEditor) { moveTo (inEditor, { "click", "1" }); }
+
+    /** The pointer moved to a spot of the editor, and what follows it on xdotool's command
+        line done there. Without --sync, which waits for the pointer to leave where it was and
+        gives up only after 15 s when it is on the spot already; the X server moves it before
+        anything that follows all the same. */
+    void moveTo (juce::Point<int> inEditor, const juce::StringArray& then = {})
     {
         const auto at = editor.getPosition() + inEditor;
-        EXPECT_TRUE (runProgram (
-            { "xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y), "click", "1" }));
-        pause (350);
+        juce::StringArray command{ "xdotool", "mousemove", juce::String (at.x), juce::String (at.y) };
+        command.addArray (then);
+        EXPECT_TRUE (runProgram (command));
     }
 
     void type (const juce::String& text)
     {
         EXPECT_TRUE (runProgram ({ "xdotool", "type", "--delay", "40", text }));
-        pause (200);
     }
 
-    void key (const juce::String& name)
-    {
-        EXPECT_TRUE (runProgram ({ "xdotool", "key", name }));
-        pause (350);
-    }
+    void key (const juce::String& name) { EXPECT_TRUE (runProgram ({ "xdotool", "key", name })); }
 
-    /** The editor on the screen, kept as <build>/test-pngs/<name>.png. */
-    juce::Image photograph (const juce::String& name)
+    /** The editor on the screen now. */
+    juce::Image screen()
     {
-        const auto file = folder.getChildFile (name + ".png");
+        const auto file = folder.getChildFile ("screen.png");
+        file.deleteFile();
         EXPECT_TRUE (
             runProgram ({ "import", "-window", "root", "-crop",
                           juce::String (editor.getWidth()) + "x" + juce::String (editor.getHeight()) + "+" +
                               juce::String (editor.getX()) + "+" + juce::String (editor.getY()),
                           "+repage", file.getFullPathName() }));
-        auto image = juce::ImageFileFormat::loadFrom (file);
+        return juce::ImageFileFormat::loadFrom (file);
+    }
+
+    /** The editor photographed until the picture shows what the test waits for, since the
+        editor repaints in its own time after a click or a key. The last picture when it never
+        does, and the test fails. */
+    juce::Image waitForScreen (const juce::String& what,
+                               const std::function<bool (const juce::Image&)>& shows)
+    {
+        juce::Image image;
+        EXPECT_TRUE (waitFor (
+            [&]
+            {
+                image = screen();
+                return image.isValid() && shows (image);
+            },
+            patienceMs))
+            << "the screen never showed " << what;
+        return image;
+    }
+
+    /** As waitForScreen, and the picture kept as <build>/test-pngs/<name>.png. */
+    juce::Image photograph (const juce::String& name, const std::function<bool (const juce::Image&)>& shows)
+    {
+        auto image = waitForScreen (name, shows);
         ComponentRendering::savePng (image, name);
         return image;
     }
@@ -138,7 +229,7 @@ public:
         const auto stateFile = folder.getChildFile ("state.xml");
         stateFile.deleteFile();
         command ("state");
-        EXPECT_TRUE (waitFor ([&] { return stateFile.existsAsFile(); }, 5000));
+        EXPECT_TRUE (waitFor ([&] { return stateFile.existsAsFile(); }, patienceMs));
         return juce::parseXML (stateFile);
     }
 
@@ -148,7 +239,7 @@ public:
         const auto stateFile = folder.getChildFile ("state.xml");
         stateFile.deleteFile();
         command ("quit");
-        EXPECT_TRUE (process.waitForProcessToFinish (10000));
+        EXPECT_TRUE (process.waitForProcessToFinish (patienceMs));
         EXPECT_EQ (process.getExitCode(), 0u);
         return juce::parseXML (stateFile);
     }
@@ -180,8 +271,6 @@ public:
         return true;
     }
 
-    static void pause (int milliseconds) { juce::Thread::sleep (milliseconds); }
-
     juce::Rectangle<int> editor;
 
 private:
@@ -208,7 +297,7 @@ juce::String presetNameSettled (EditorHost& host, const juce::String& expected)
             name = presetName (host.state());
             return name == expected;
         },
-        5000);
+        patienceMs);
     return name;
 }
 } // namespace
@@ -225,37 +314,53 @@ TEST (PresetBrowserThroughHost, SaveLoadAndStepPresetsByClicksAndKeys)
     ASSERT_EQ (host.editor.getWidth(), 780);
     ASSERT_EQ (host.editor.getHeight(), 577);
 
-    // A fresh machine: the Default preset is made and is current.
+    // A fresh machine: the Default preset is made and is current, and a fresh state shows the
+    // marker (once the browser's half-second look at it has found it on).
     EXPECT_TRUE (host.presetsRoot().getChildFile ("Default.T48Preset").existsAsFile());
     EXPECT_EQ (presetNameSettled (host, "Default"), "Default");
-    const auto closed = host.photograph ("host-editor-closed");
+    const auto closed = host.photograph ("host-editor-closed", [] (const juce::Image& image)
+                                         { return light (image, Area::marker) > 60.0f; });
 
-    // The name button opens the browser over the editor, with its bottom row of buttons.
-    const auto litPixelsOfBottomRow = [] (const juce::Image& image)
-    {
-        return ComponentRendering::countPixels (
-            image, [] (juce::Colour c) { return c.getBrightness() > 0.5f; }, { 140, 309, 468, 26 });
-    };
+    // Each picture below is taken once it shows what the step before it does, and after the
+    // clicked button's flash, as a person sees it; one that never does fails the test. The
+    // name button opens the browser over the editor, with its bottom row of buttons.
+    const auto bottomRowLit = [] (const juce::Image& image) { return litPixels (image, Area::bottomRow); };
+    const auto flashOver = [] (const juce::Image& image, juce::Rectangle<int> button)
+    { return light (image, button) < 900.0f; };
     host.click (Spot::nameButton);
-    const auto open = host.photograph ("host-browser-open");
-    EXPECT_GT (litPixelsOfBottomRow (open), litPixelsOfBottomRow (closed) + 300);
+    const auto open = host.photograph (
+        "host-browser-open", [&] (const juce::Image& image)
+        { return bottomRowLit (image) > bottomRowLit (closed) + 300 && flashOver (image, Area::nameText); });
 
     // Save as: the panel offers "New Preset" selected; typing replaces it, Return saves.
     host.click (Spot::saveAs);
-    host.photograph ("host-save-as-panel");
+    host.photograph ("host-save-as-panel",
+                     [&] (const juce::Image& image)
+                     {
+                         return litPixels (image, Area::saveAsPanel) >
+                                    litPixels (open, Area::saveAsPanel) + 2000 &&
+                                flashOver (image, Area::saveAsButton);
+                     });
     host.type ("Bright");
     host.key ("Return");
     const auto bright = host.presetsRoot().getChildFile ("Bright.T48Preset");
-    EXPECT_TRUE (EditorHost::waitFor ([&] { return bright.existsAsFile(); }, 3000));
+    EXPECT_TRUE (EditorHost::waitFor ([&] { return bright.existsAsFile(); }, patienceMs));
     EXPECT_EQ (presetNameSettled (host, "Bright"), "Bright");
 
-    // Opened again at Bright; a click on Default loads it, Down loads the next row.
+    // Opened again at Bright; a click on Default loads it, Down loads the next row (lit, with
+    // the pointer off the name button).
     host.click (Spot::nameButton);
     host.click (Spot::listRow (0));
     EXPECT_EQ (presetNameSettled (host, "Default"), "Default");
     host.key ("Down");
     EXPECT_EQ (presetNameSettled (host, "Bright"), "Bright");
-    host.photograph ("host-browser-bright");
+    host.photograph ("host-browser-bright",
+                     [] (const juce::Image& image)
+                     {
+                         return light (image, Area::listRow (1)) >
+                                    light (image, Area::listRow (0)) + 1000.0f &&
+                                light (image, Area::nameText) < 400.0f;
+                     });
 
     // Left hands the keys to the tree, Right back to the list's first row, which loads;
     // Return in the list closes the browser.
@@ -265,24 +370,35 @@ TEST (PresetBrowserThroughHost, SaveLoadAndStepPresetsByClicksAndKeys)
     host.key ("Down");
     EXPECT_EQ (presetNameSettled (host, "Bright"), "Bright");
     host.key ("Return");
-    const auto closedAgain = host.photograph ("host-browser-closed-by-return");
-    EXPECT_LT (litPixelsOfBottomRow (closedAgain), litPixelsOfBottomRow (open) - 300);
+    const auto closedAgain = host.photograph ("host-browser-closed-by-return", [&] (const juce::Image& image)
+                                              { return bottomRowLit (image) < bottomRowLit (open) - 300; });
 
     // Ctrl+S overwrites the selected preset without asking, from the list too, and closes.
+    // The file's time has whole seconds: set an hour back, any overwrite shows in it.
     host.click (Spot::nameButton);
-    const auto before = bright.getLastModificationTime();
-    EditorHost::pause (1100);
+    const auto before = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1.0);
+    ASSERT_TRUE (bright.setLastModificationTime (before));
     host.key ("ctrl+s");
-    EXPECT_TRUE (EditorHost::waitFor ([&] { return bright.getLastModificationTime() > before; }, 3000));
+    EXPECT_TRUE (EditorHost::waitFor ([&] { return bright.getLastModificationTime() > before; }, patienceMs));
 
-    // The arrows step with the browser closed, and stop at the ends.
+    // The arrows step with the browser closed, and stop at the ends. A click that changes
+    // nothing shows only in time: the pointer then moved onto the name button lights it once
+    // the host has handled the click before.
     host.click (Spot::previousArrow);
     EXPECT_EQ (presetNameSettled (host, "Default"), "Default");
     host.click (Spot::previousArrow);
-    EXPECT_EQ (presetNameSettled (host, "Default"), "Default");
+    host.moveTo (Spot::nameButton);
+    host.waitForScreen ("the name button under the pointer",
+                        [] (const juce::Image& image) { return light (image, Area::nameText) > 400.0f; });
+    EXPECT_EQ (presetName (host.state()), "Default");
     host.click (Spot::nextArrow);
     EXPECT_EQ (presetNameSettled (host, "Bright"), "Bright");
-    host.photograph ("host-after-steps");
+    host.photograph ("host-after-steps",
+                     [&] (const juce::Image& image)
+                     {
+                         return bottomRowLit (image) < bottomRowLit (open) - 300 &&
+                                samePixels (image, closedAgain, Area::nameText);
+                     });
 
     // The host's saved state after the editor has closed carries the preset and the size.
     const auto saved = host.quit();
