@@ -243,8 +243,10 @@ TEST (MeterRepaints, RepaintingOnlyTheDirtyAreasKeepsThePictureRight)
             open.recorder->paintAreas (picture, *open.editor);
 
             if (panelTicks)
+            {
                 ASSERT_EQ (pixelsDiffering (picture, wholePicture (*open.editor)), 0)
                     << c.name << " step " << step;
+            }
         }
 
         ComponentRendering::savePng (picture, juce::String ("meters-repainted-by-areas-") +
