@@ -1,7 +1,7 @@
 # Sourced by the two set-up commands: installs the Debian packages the build and the tests
 # need, and xdg-utils, whose xdg-open the plug-in runs to open the user guides, the presets
 # folder and web pages; but only when one of them is missing (then with `apt-get update`
-# first). npm is installed the same way when the machine has no npm command.
+# first).
 
 t48_packages=(
     cmake ninja-build g++ clang pkg-config ccache
@@ -27,12 +27,6 @@ t48_install_packages()
             missing+=("$package")
         fi
     done
-
-    # npm fetches the two embedded fonts. Some machines bring it with another Node.js
-    # package, so the command counts, not the Debian package's name.
-    if ! command -v npm >/dev/null 2>&1; then
-        missing+=(npm)
-    fi
 
     if [ "${#missing[@]}" -eq 0 ]; then
         return 0

@@ -87,7 +87,7 @@ report_program()
 # and the LV2 and fails on any report.
 debug="$root/build-debug"
 cmake -S "$root" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DT48_BUILD_TESTS=OFF -DT48_BUILD_HOST=OFF \
-    -DT48_BUILD_BENCH=OFF -DT48_FONT_CACHE="$build/font-cache"
+    -DT48_BUILD_BENCH=OFF
 cmake --build "$debug" --parallel "$jobs" --target T48Oskev_VST3 T48Oskev_LV2
 
 debugArtefacts="$debug/cmake/plugin/T48Oskev_artefacts/Debug"
@@ -106,8 +106,7 @@ fi
 # --- The engine with clang and the plain kernels ---------------------------------------------
 portable="$root/build-clang"
 CC=clang CXX=clang++ cmake -S "$root" -B "$portable" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DT48_PLAIN_KERNELS=ON -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF \
-    -DT48_FONT_CACHE="$build/font-cache"
+    -DT48_PLAIN_KERNELS=ON -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF
 cmake --build "$portable" --parallel "$jobs" --target t48_dsp_tests t48_meter_tests t48_engine_tests
 
 # The three programs side by side; each log is shown once its program has finished.
@@ -142,7 +141,7 @@ fi
 # tests (and the editor's wiring tests, whose pointer outlives a deleted editor).
 sanitized="$root/build-asan"
 cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT48_SANITIZER=address,undefined \
-    -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF -DT48_FONT_CACHE="$build/font-cache"
+    -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF
 
 declare -A readerTests=(
     [t48_shared_tests]='UntrustedXml*'
@@ -189,7 +188,7 @@ done
 # --- Concurrency tests under ThreadSanitizer -------------------------------------------------
 tsan="$root/build-tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT48_SANITIZER=thread \
-    -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF -DT48_FONT_CACHE="$build/font-cache"
+    -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF
 
 available="$(cmake --build "$tsan" --target help)"
 programs=()
