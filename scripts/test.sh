@@ -4,8 +4,9 @@
 # DSP, meter and engine tests with clang and the plain C++ kernels only, as a machine without
 # the x86 kernels builds them, and runs those; builds the tests of the readers of state,
 # preset and settings files under AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# them; then builds the concurrency tests under ThreadSanitizer and runs them. Exits non-zero
-# on any failure.
+# them; then builds the concurrency tests under ThreadSanitizer and runs them. Every build
+# stops at a warning in the project's own code, and a stage whose target or tests are missing
+# fails. Exits non-zero on any failure.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,9 +25,37 @@ summary()
 }
 trap summary EXIT
 
+# Every test program runs on an X server of its own (xvfb-run for the suite,
+# tests/support/run-with-xvfb.sh for the programs run by hand below), never on a display of the
+# environment, which another program owns and may close under a running test.
+unset DISPLAY WAYLAND_DISPLAY
+xserver="$root/tests/support/run-with-xvfb.sh"
+
+# Every build: a warning in our own code stops it.
+strict=(-DT48_WARNINGS_AS_ERRORS=ON)
+
+# Stops the run, naming the stage and the target, unless the build has every target the stage
+# needs: a renamed target must not leave a stage testing nothing.
+require_targets()
+{
+    local stage="$1" dir="$2"
+    shift 2
+    local available target
+    available="$(cmake --build "$dir" --target help)"
+    for target in "$@"; do
+        if ! grep -q "^$target:" <<<"$available"; then
+            echo "The $stage build has no target $target: that stage cannot run."
+            failed=$((failed + 1))
+            exit 1
+        fi
+    done
+}
+
 # --- The whole suite -------------------------------------------------------------------------
 build="$root/build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DT48_BUILD_TESTS=ON
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DT48_BUILD_TESTS=ON "${strict[@]}"
+# The Debug stage runs the hosting test program of this build.
+require_targets "Release" "$build" t48_pluginhosting_tests
 cmake --build "$build" --parallel "$jobs"
 
 log="$build/ctest-output.txt"
@@ -34,7 +63,7 @@ set +e
 # The editor's tests open real windows, menus and dialogs: the whole suite runs on one
 # private X server, whose screen is large enough that no window lies under its pointer.
 xvfb-run -a -s "-screen 0 3840x2160x24" \
-    ctest --test-dir "$build" --parallel "$jobs" --output-on-failure 2>&1 | tee "$log"
+    ctest --test-dir "$build" --parallel "$jobs" --output-on-failure --no-tests=error 2>&1 | tee "$log"
 status="${PIPESTATUS[0]}"
 set -e
 
@@ -66,14 +95,21 @@ passed_in()
 }
 
 # Shows a finished Google Test program's summary under a title and counts its passed tests; on
-# a failure (its exit status non-zero) shows the whole log, counts one failure and returns 1.
+# a failure (its exit status non-zero, or no test passed: a filter or a program that matches
+# nothing tests nothing) shows the whole log, counts one failure and returns 1.
 report_program()
 {
     local title="$1" programLog="$2" programStatus="$3"
     echo
     echo "$title"
     grep -E '^\[  (PASSED|FAILED|SKIPPED) +\]|^\[==========\]' "$programLog" || true
-    passed=$((passed + $(passed_in "$programLog")))
+    local ran
+    ran="$(passed_in "$programLog")"
+    passed=$((passed + ran))
+    if [ "$programStatus" -eq 0 ] && [ "$ran" -eq 0 ]; then
+        echo "No test passed here: the stage tested nothing."
+        programStatus=1
+    fi
     if [ "$programStatus" -ne 0 ]; then
         cat "$programLog"
         failed=$((failed + 1))
@@ -87,7 +123,8 @@ report_program()
 # and the LV2 and fails on any report.
 debug="$root/build-debug"
 cmake -S "$root" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DT48_BUILD_TESTS=OFF -DT48_BUILD_HOST=OFF \
-    -DT48_BUILD_BENCH=OFF
+    -DT48_BUILD_BENCH=OFF "${strict[@]}"
+require_targets "Debug" "$debug" T48Oskev_VST3 T48Oskev_LV2
 cmake --build "$debug" --parallel "$jobs" --target T48Oskev_VST3 T48Oskev_LV2
 
 debugArtefacts="$debug/cmake/plugin/T48Oskev_artefacts/Debug"
@@ -95,30 +132,32 @@ hostingLog="$debug/hosting-with-leak-detector.txt"
 set +e
 run_isolated "$build" env T48_LEAK_DETECTOR=1 T48_HOSTED_VST3="$debugArtefacts/VST3/T48 Oskev.vst3" \
     T48_HOSTED_LV2="$debugArtefacts/LV2/T48 Oskev.lv2" \
-    "$root/tests/support/run-with-xvfb.sh" "$build/tests/t48_pluginhosting_tests" >"$hostingLog" 2>&1
+    "$xserver" "$build/tests/t48_pluginhosting_tests" >"$hostingLog" 2>&1
 status=$?
 set -e
 if ! report_program "Debug plug-in hosted with the leak detector:" "$hostingLog" "$status"; then
     echo "The Debug plug-in's editor failed in JUCE's hosting."
-    exit "$status"
+    exit 1
 fi
 
 # --- The engine with clang and the plain kernels ---------------------------------------------
 portable="$root/build-clang"
+portablePrograms=(t48_dsp_tests t48_meter_tests t48_engine_tests)
 CC=clang CXX=clang++ cmake -S "$root" -B "$portable" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DT48_PLAIN_KERNELS=ON -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF
-cmake --build "$portable" --parallel "$jobs" --target t48_dsp_tests t48_meter_tests t48_engine_tests
+    -DT48_PLAIN_KERNELS=ON -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF "${strict[@]}"
+require_targets "clang" "$portable" "${portablePrograms[@]}"
+cmake --build "$portable" --parallel "$jobs" --target "${portablePrograms[@]}"
 
 # The three programs side by side; each log is shown once its program has finished.
 pids=()
-for program in t48_dsp_tests t48_meter_tests t48_engine_tests; do
-    run_isolated "$portable" "$portable/tests/$program" >"$portable/$program.txt" 2>&1 &
+for program in "${portablePrograms[@]}"; do
+    run_isolated "$portable" "$xserver" "$portable/tests/$program" >"$portable/$program.txt" 2>&1 &
     pids+=("$!")
 done
 
 portableFailed=0
 index=0
-for program in t48_dsp_tests t48_meter_tests t48_engine_tests; do
+for program in "${portablePrograms[@]}"; do
     set +e
     wait "${pids[$index]}"
     status=$?
@@ -141,7 +180,7 @@ fi
 # tests (and the editor's wiring tests, whose pointer outlives a deleted editor).
 sanitized="$root/build-asan"
 cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT48_SANITIZER=address,undefined \
-    -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF
+    -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF "${strict[@]}"
 
 declare -A readerTests=(
     [t48_shared_tests]='UntrustedXml*'
@@ -152,15 +191,7 @@ declare -A readerTests=(
 )
 readerPrograms=(t48_shared_tests t48_engine_tests t48_platform_tests t48_preset_tests t48_editor_tests)
 
-available="$(cmake --build "$sanitized" --target help)"
-for program in "${readerPrograms[@]}"; do
-    if ! grep -q "^$program:" <<<"$available"; then
-        echo "The sanitizer build has no $program: the readers' tests cannot run."
-        failed=$((failed + 1))
-        exit 1
-    fi
-done
-
+require_targets "AddressSanitizer" "$sanitized" "${readerPrograms[@]}"
 cmake --build "$sanitized" --parallel "$jobs" --target "${readerPrograms[@]}"
 
 for program in "${readerPrograms[@]}"; do
@@ -168,42 +199,24 @@ for program in "${readerPrograms[@]}"; do
     set +e
     run_isolated "$sanitized" env ASAN_OPTIONS="halt_on_error=1:abort_on_error=1" \
         UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/tests/support/ubsan-suppressions.txt" \
-        "$root/tests/support/run-with-xvfb.sh" "$sanitized/tests/$program" \
+        "$xserver" "$sanitized/tests/$program" \
         --gtest_filter="${readerTests[$program]}" >"$programLog" 2>&1
     status=$?
     set -e
 
-    # A filter that matches nothing would pass without testing anything.
-    if [ "$status" -eq 0 ] && [ "$(passed_in "$programLog")" -eq 0 ]; then
-        echo "No test of ${readerTests[$program]} ran in $program."
-        status=1
-    fi
-
     if ! report_program "AddressSanitizer and UndefinedBehaviorSanitizer: $program" "$programLog" "$status"; then
-        echo "$program failed under the sanitizers."
+        echo "$program failed under the sanitizers (tests ${readerTests[$program]})."
         exit 1
     fi
 done
 
 # --- Concurrency tests under ThreadSanitizer -------------------------------------------------
 tsan="$root/build-tsan"
+concurrencyPrograms=(t48_meter_tests t48_engine_tests t48_editor_tests)
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT48_SANITIZER=thread \
-    -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF
-
-available="$(cmake --build "$tsan" --target help)"
-programs=()
-for program in t48_meter_tests t48_engine_tests t48_editor_tests; do
-    if grep -q "^$program:" <<<"$available"; then
-        programs+=("$program")
-    fi
-done
-
-if [ "${#programs[@]}" -eq 0 ]; then
-    echo "No concurrency test programs to run under ThreadSanitizer."
-    exit 0
-fi
-
-cmake --build "$tsan" --parallel "$jobs" --target "${programs[@]}"
+    -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF "${strict[@]}"
+require_targets "ThreadSanitizer" "$tsan" "${concurrencyPrograms[@]}"
+cmake --build "$tsan" --parallel "$jobs" --target "${concurrencyPrograms[@]}"
 
 # ThreadSanitizer needs the usual address layout; some kernels randomise too widely for it.
 norandom=()
@@ -211,21 +224,16 @@ if setarch "$(uname -m)" -R true 2>/dev/null; then
     norandom=(setarch "$(uname -m)" -R)
 fi
 
-for program in "${programs[@]}"; do
-    echo
-    echo "ThreadSanitizer: $program"
+for program in "${concurrencyPrograms[@]}"; do
     programLog="$tsan/$program-tsan.txt"
     set +e
     run_isolated "$tsan" env TSAN_OPTIONS="halt_on_error=1" \
-        "${norandom[@]}" "$tsan/tests/$program" --gtest_filter='*Concurrency*' 2>&1 | tee "$programLog"
-    status="${PIPESTATUS[0]}"
+        "$xserver" "${norandom[@]}" "$tsan/tests/$program" --gtest_filter='*Concurrency*' >"$programLog" 2>&1
+    status=$?
     set -e
 
-    ran="$(grep -Eo '^\[==========\] [0-9]+ tests? from' "$programLog" | tail -1 | grep -Eo '[0-9]+' || true)"
-    if [ "$status" -ne 0 ]; then
-        failed=$((failed + 1))
+    if ! report_program "ThreadSanitizer: $program" "$programLog" "$status"; then
         echo "$program failed under ThreadSanitizer."
-        exit "$status"
+        exit 1
     fi
-    passed=$((passed + ${ran:-0}))
 done
