@@ -146,9 +146,9 @@ cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT4
 
 declare -A readerTests=(
     [t48_shared_tests]='UntrustedXml*'
-    [t48_engine_tests]='SavedState*:ABSlotStore*'
+    [t48_engine_tests]='SavedState*:ABSlotStore*:PresetStore*'
     [t48_platform_tests]='SettingsFile*'
-    [t48_preset_tests]='PresetFileFuzz*:PresetStore*:PresetOperationsTest*:Favourites*'
+    [t48_preset_tests]='PresetFileFuzz*:PresetOperationsTest*:Favourites*'
     [t48_editor_tests]='UserPreferences*:PluginEditorWiring*'
 )
 readerPrograms=(t48_shared_tests t48_engine_tests t48_platform_tests t48_preset_tests t48_editor_tests)

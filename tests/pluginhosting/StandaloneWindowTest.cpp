@@ -1,9 +1,9 @@
-#include "editor/PhosphorTheme.h"
 #include "platform/SettingsFile.h"
 #include "shared/UntrustedXml.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/ComponentRendering.h"
 #include "tests/support/HostileInput.h"
+#include "theme/PhosphorTheme.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
