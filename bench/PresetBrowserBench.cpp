@@ -7,7 +7,7 @@
 #include "bench/BankFolders.h"
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
-#include "presets/PresetStore.h"
+#include "engine/PresetStore.h"
 #include "presets/ZPresetManager.h"
 #include "tests/support/MessageLoop.h"
 

@@ -1,8 +1,8 @@
 // What the editor's paints pay per call: a theme colour, and one line of text drawn by the
 // framework or through SymbolGlyphs (plain text, and text with a symbol drawn as a path).
 
-#include "editor/PhosphorTheme.h"
-#include "editor/SymbolGlyphs.h"
+#include "theme/PhosphorTheme.h"
+#include "theme/SymbolGlyphs.h"
 
 #include <benchmark/benchmark.h>
 

@@ -65,8 +65,15 @@ function(t48_add_juce_library name)
     set_target_properties(${name} PROPERTIES T48_JUCE_LIB ${name})
 endfunction()
 
-# A program that links t48_core and the given JUCE library.
+# A program that links t48_core and the given JUCE library. Its own sources see the whole
+# tree, or with VIEW <name> only the folders of that view (T48Folders.cmake).
 function(t48_link_core target juce_library)
+    cmake_parse_arguments(ARG "" "VIEW" "" ${ARGN})
     set_target_properties(${target} PROPERTIES T48_JUCE_LIB ${juce_library})
     target_link_libraries(${target} PRIVATE t48_core ${juce_library})
+    if(ARG_VIEW)
+        target_link_libraries(${target} PRIVATE t48_view_${ARG_VIEW})
+    else()
+        target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+    endif()
 endfunction()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/PhosphorTheme.h"
+#include "theme/PhosphorTheme.h"
 
 // The small pictures beside two knob captions. Each draws into a grid of 16 x 11 cells over
 // the area, in a fixed colour per look: the brightness offset does not change them.

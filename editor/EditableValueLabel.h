@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/PhosphorTheme.h"
+#include "theme/PhosphorTheme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

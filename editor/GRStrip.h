@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/CachedLayer.h"
-#include "editor/PhosphorTheme.h"
 #include "shared/GainReductionSample.h"
+#include "theme/PhosphorTheme.h"
 
 #include <array>
 #include <functional>

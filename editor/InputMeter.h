@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/CachedLayer.h"
-#include "editor/PhosphorTheme.h"
+#include "theme/PhosphorTheme.h"
 
 #include <functional>
 

@@ -3,8 +3,8 @@
 #include "editor/CachedLayer.h"
 #include "editor/EditableValueLabel.h"
 #include "editor/FineTuneSlider.h"
-#include "editor/PhosphorTheme.h"
 #include "editor/TrimKnobLookAndFeel.h"
+#include "theme/PhosphorTheme.h"
 
 #include <functional>
 #include <limits>

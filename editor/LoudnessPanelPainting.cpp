@@ -8,7 +8,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/LoudnessPanel.h"
 #include "editor/ReadoutFormat.h"
-#include "editor/SymbolGlyphs.h"
+#include "theme/SymbolGlyphs.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "editor/EditableValueLabel.h"
 #include "editor/FineTuneSlider.h"
-#include "editor/PhosphorTheme.h"
+#include "theme/PhosphorTheme.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/PhosphorTheme.h"
+#include "theme/PhosphorTheme.h"
 
 /** The editor's look-and-feel: the framework widgets in the theme's colours and typeface, a
     centre-zero horizontal slider (the brightness control) and the knob dial.

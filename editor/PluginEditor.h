@@ -4,9 +4,7 @@
 #include "editor/DesignSpace.h"
 #include "editor/HeaderBar.h"
 #include "editor/MeteringRegion.h"
-#include "editor/OwnedDialogs.h"
 #include "editor/PhosphorLookAndFeel.h"
-#include "editor/PhosphorTheme.h"
 #include "editor/TabChain.h"
 #include "editor/TooltipStrip.h"
 #include "editor/UserPreferences.h"
@@ -14,6 +12,8 @@
 #include "editor/VersionWindowGui.h"
 #include "engine/PluginProcessor.h"
 #include "presets/ZPresetManager.h"
+#include "theme/OwnedDialogs.h"
+#include "theme/PhosphorTheme.h"
 
 #include <array>
 

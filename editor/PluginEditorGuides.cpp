@@ -1,8 +1,8 @@
 #include "editor/EditorTexts.h"
 #include "editor/PluginEditor.h"
+#include "engine/PresetStore.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformShell.h"
-#include "presets/PresetStore.h"
 #include "shared/Identifiers.h"
 
 namespace

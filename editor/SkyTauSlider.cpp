@@ -1,7 +1,7 @@
 #include "editor/SkyTauSlider.h"
 
 #include "editor/EditorTexts.h"
-#include "editor/SymbolGlyphs.h"
+#include "theme/SymbolGlyphs.h"
 
 #include <cmath>
 

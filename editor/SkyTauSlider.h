@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/PhosphorTheme.h"
+#include "theme/PhosphorTheme.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/PhosphorTheme.h"
+#include "theme/PhosphorTheme.h"
 
 /** The one-line help band at the bottom of the editor. Controls send a hover text on mouse
     enter and an empty text on exit; the strip shows the text, or the product's description

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/PhosphorTheme.h"
+#include "theme/PhosphorTheme.h"
 
 /** The small bipolar TRIM knob: a 56 x 56 design square scaled to fit, always spanning 270
     degrees centred on twelve o'clock, whatever the slider's own rotary angles. Its palettes

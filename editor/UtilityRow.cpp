@@ -1,8 +1,8 @@
 #include "editor/UtilityRow.h"
 
 #include "editor/EditorTexts.h"
-#include "editor/SymbolGlyphs.h"
 #include "shared/Identifiers.h"
+#include "theme/SymbolGlyphs.h"
 
 namespace Texts = EditorTexts::UtilityRow;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/PhosphorTheme.h"
 #include "editor/SkyTauSlider.h"
 #include "engine/ABSlotStore.h"
+#include "theme/PhosphorTheme.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/PhosphorTheme.h"
 #include "editor/PlatformHyperlinkButton.h"
+#include "theme/PhosphorTheme.h"
 
 class PluginProcessor;
 

@@ -1,6 +1,5 @@
 #include "engine/PluginProcessor.h"
 
-#include "editor/PluginEditor.h"
 #include "engine/dsp/Oversampler.h"
 
 #include "shared/Identifiers.h"
@@ -120,10 +119,6 @@ juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
     return valueTreeState.getParameter (ParamIDs::bypass);
 }
 
-juce::AudioProcessorEditor* PluginProcessor::createEditor()
-{
-    return new PluginEditor (*this);
-}
 bool PluginProcessor::hasEditor() const
 {
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ABSlotStore.h"
+#include "engine/PresetStore.h"
 #include "engine/dsp/BypassDelay.h"
 #include "engine/dsp/CeilingLimiter.h"
 #include "engine/dsp/ChannelLayoutInfo.h"
@@ -13,7 +14,6 @@
 #include "engine/dsp/SoftKneeStage.h"
 #include "engine/dsp/SpringDamperFollower.h"
 #include "engine/meters/MeterEngine.h"
-#include "presets/PresetStore.h"
 #include "shared/GainReductionSample.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

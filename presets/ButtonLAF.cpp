@@ -1,6 +1,6 @@
 #include "presets/ButtonLAF.h"
 
-#include "editor/SymbolGlyphs.h"
+#include "theme/SymbolGlyphs.h"
 
 namespace LAFs
 {

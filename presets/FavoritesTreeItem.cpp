@@ -1,9 +1,9 @@
 #include "presets/FavoritesTreeItem.h"
 
-#include "editor/PhosphorTheme.h"
-#include "presets/PresetStore.h"
+#include "engine/PresetStore.h"
 #include "presets/PresetTexts.h"
 #include "presets/ZTreeView.h"
+#include "theme/PhosphorTheme.h"
 
 FavoritesTreeItem::FavoritesTreeItem (SelectionCallback selectionCallback)
     : ZTreeViewItem (getFavoritesFolder(), std::move (selectionCallback))

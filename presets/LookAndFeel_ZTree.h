@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/PhosphorTheme.h"
 #include "presets/ZTreeView.h"
+#include "theme/PhosphorTheme.h"
 
 /** The folder tree's look: its open/close buttons are thin chevrons in the theme colour,
     pointing right for a closed folder and down for an open one, a little brighter under the

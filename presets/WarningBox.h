@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/OwnedDialogs.h"
+#include "theme/OwnedDialogs.h"
 
 #include <functional>
 

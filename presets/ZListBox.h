@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/PhosphorTheme.h"
+#include "theme/PhosphorTheme.h"
 
 /** The preset browser's list of presets: a ListBox with no background of its own (what lies
     behind shows through), an outline on its left, top and bottom edges, and no key handling

@@ -1,12 +1,12 @@
 #include "presets/ZListBoxModel.h"
 
-#include "editor/SymbolGlyphs.h"
+#include "engine/PresetStore.h"
 #include "platform/SettingsFile.h"
 #include "presets/PresetDragDescription.h"
-#include "presets/PresetStore.h"
 #include "presets/PresetTexts.h"
 #include "presets/ZListBox.h"
 #include "shared/Identifiers.h"
+#include "theme/SymbolGlyphs.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/PhosphorTheme.h"
 #include "platform/SettingsFile.h"
+#include "theme/PhosphorTheme.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

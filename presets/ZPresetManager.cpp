@@ -4,12 +4,12 @@
 
 #include "presets/ZPresetManager.h"
 
-#include "editor/PhosphorTheme.h"
 #include "engine/PluginProcessor.h"
-#include "presets/PresetStore.h"
+#include "engine/PresetStore.h"
 #include "presets/PresetTexts.h"
 #include "presets/WarningBox.h"
 #include "shared/Identifiers.h"
+#include "theme/PhosphorTheme.h"
 
 namespace
 {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "editor/OwnedDialogs.h"
-#include "editor/PhosphorTheme.h"
 #include "presets/ButtonLAF.h"
 #include "presets/FavoritesTreeItem.h"
 #include "presets/LookAndFeel_ZTree.h"
@@ -12,6 +10,8 @@
 #include "presets/ZListBox.h"
 #include "presets/ZListBoxModel.h"
 #include "presets/ZTreeView.h"
+#include "theme/OwnedDialogs.h"
+#include "theme/PhosphorTheme.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -1,7 +1,7 @@
 // Moving through the browser: opening it at the current preset, finding and revealing
 // folders in the tree, the folder selection, and the keys of the tree and the list.
 
-#include "presets/PresetStore.h"
+#include "engine/PresetStore.h"
 #include "presets/ZPresetManager.h"
 
 void ZPresetManager::openBrowserAtCurrentPreset()

@@ -4,9 +4,9 @@
 // once its bytes have been read or written completely.
 
 #include "engine/PluginProcessor.h"
+#include "engine/PresetStore.h"
 #include "engine/StateSanitiser.h"
 #include "platform/PlatformShell.h"
-#include "presets/PresetStore.h"
 #include "presets/PresetTexts.h"
 #include "presets/WarningBox.h"
 #include "presets/ZPresetManager.h"

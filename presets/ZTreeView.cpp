@@ -1,9 +1,9 @@
 #include "presets/ZTreeView.h"
 
-#include "editor/PhosphorTheme.h"
 #include "presets/ZTreeViewContentComponent.h"
 #include "presets/ZTreeViewItemComponent.h"
 #include "presets/ZTreeViewport.h"
+#include "theme/PhosphorTheme.h"
 
 namespace
 {

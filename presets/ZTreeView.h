@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/OwnedDialogs.h"
 #include "presets/ZTreeViewItem.h"
+#include "theme/OwnedDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

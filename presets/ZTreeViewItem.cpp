@@ -1,11 +1,11 @@
 #include "presets/ZTreeViewItem.h"
 
-#include "editor/PhosphorTheme.h"
 #include "platform/PlatformShell.h"
 #include "presets/NaturalCompare.h"
 #include "presets/PresetTexts.h"
 #include "presets/ZTreeView.h"
 #include "presets/ZTreeViewport.h"
+#include "theme/PhosphorTheme.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,9 +3,9 @@
 // file manager are copied there. Nothing that exists is ever replaced, every path must lie
 // inside the presets root, and the tree is read again afterwards.
 
+#include "engine/PresetStore.h"
 #include "platform/PlatformShell.h"
 #include "presets/PresetDragDescription.h"
-#include "presets/PresetStore.h"
 #include "presets/PresetTexts.h"
 #include "presets/WarningBox.h"
 #include "presets/ZTreeView.h"

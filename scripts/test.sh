@@ -184,9 +184,9 @@ cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT4
 
 declare -A readerTests=(
     [t48_shared_tests]='UntrustedXml*'
-    [t48_engine_tests]='SavedState*:ABSlotStore*'
+    [t48_engine_tests]='SavedState*:ABSlotStore*:PresetStore*'
     [t48_platform_tests]='SettingsFile*'
-    [t48_preset_tests]='PresetFileFuzz*:PresetStore*:PresetOperationsTest*:Favourites*'
+    [t48_preset_tests]='PresetFileFuzz*:PresetOperationsTest*:Favourites*'
     [t48_editor_tests]='UserPreferences*:PluginEditorWiring*'
 )
 readerPrograms=(t48_shared_tests t48_engine_tests t48_platform_tests t48_preset_tests t48_editor_tests)
@@ -197,8 +197,11 @@ cmake --build "$sanitized" --parallel "$jobs" --target "${readerPrograms[@]}"
 for program in "${readerPrograms[@]}"; do
     programLog="$sanitized/$program-asan.txt"
     set +e
-    run_isolated "$sanitized" env ASAN_OPTIONS="halt_on_error=1:abort_on_error=1" \
+    # Whole stacks for every allocation, so a suppressed leak is matched by the function that
+    # made it rather than by the library it lies in.
+    run_isolated "$sanitized" env ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:fast_unwind_on_malloc=0" \
         UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/tests/support/ubsan-suppressions.txt" \
+        LSAN_OPTIONS="suppressions=$root/tests/support/lsan-suppressions.txt" \
         "$xserver" "$sanitized/tests/$program" \
         --gtest_filter="${readerTests[$program]}" >"$programLog" 2>&1
     status=$?

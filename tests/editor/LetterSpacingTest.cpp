@@ -1,6 +1,6 @@
 #include "editor/LetterSpacing.h"
-#include "editor/PhosphorTheme.h"
 #include "tests/support/ComponentRendering.h"
+#include "theme/PhosphorTheme.h"
 
 #include <gtest/gtest.h>
 

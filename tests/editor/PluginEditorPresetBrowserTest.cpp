@@ -2,15 +2,15 @@
 // preset change, the about window, the first open under AAX, and pictures of the whole
 // window with the browser open.
 
+#include "engine/PresetStore.h"
 #include "presets/PresetDragDescription.h"
-#include "presets/PresetStore.h"
 #include "shared/Identifiers.h"
 #include "tests/editor/PluginEditorInspector.h"
-#include "tests/presets/PresetTestFolders.h"
 #include "tests/presets/ZPresetManagerInspector.h"
 #include "tests/support/ComponentRendering.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/MouseEvents.h"
+#include "tests/support/PresetTestFolders.h"
 #include "tests/support/ScopedWrapperType.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "editor/PhosphorLookAndFeel.h"
-#include "editor/SymbolGlyphs.h"
 #include "editor/TrimKnobLookAndFeel.h"
 #include "tests/support/ComponentRendering.h"
+#include "theme/SymbolGlyphs.h"
 
 #include <gtest/gtest.h>
 

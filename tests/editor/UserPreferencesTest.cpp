@@ -1,6 +1,6 @@
 #include "editor/UserPreferences.h"
+#include "engine/PresetStore.h"
 #include "platform/PlatformFolders.h"
-#include "presets/PresetStore.h"
 #include "tests/support/HostileInput.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "editor/PhosphorTheme.h"
 #include "engine/PluginProcessor.h"
 #include "presets/WarningBox.h"
 #include "presets/ZPresetManager.h"
@@ -8,6 +7,7 @@
 #include "tests/presets/PresetFolders.h"
 #include "tests/presets/ZPresetManagerInspector.h"
 #include "tests/support/MessageLoop.h"
+#include "theme/PhosphorTheme.h"
 
 #include <gtest/gtest.h>
 

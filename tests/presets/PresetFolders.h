@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/PresetStore.h"
 #include "presets/FavoritesTreeItem.h"
-#include "presets/PresetStore.h"
 #include "presets/SuperRootItem.h"
 #include "presets/ZTreeView.h"
-#include "tests/presets/PresetTestFolders.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/PresetTestFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "presets/ZListBoxModel.h"
-#include "presets/PresetStore.h"
+#include "engine/PresetStore.h"
 #include "presets/ZListBox.h"
-#include "tests/presets/PresetTestFolders.h"
 #include "tests/support/ComponentRendering.h"
 #include "tests/support/HostileInput.h"
 #include "tests/support/MouseEvents.h"
+#include "tests/support/PresetTestFolders.h"
 
 #include <gtest/gtest.h>
 

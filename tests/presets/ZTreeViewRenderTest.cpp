@@ -1,7 +1,7 @@
-#include "editor/PhosphorTheme.h"
 #include "presets/LookAndFeel_ZTree.h"
 #include "tests/presets/PresetFolders.h"
 #include "tests/support/ComponentRendering.h"
+#include "theme/PhosphorTheme.h"
 
 using namespace ComponentRendering;
 

@@ -1,7 +1,7 @@
-#include "editor/PhosphorTheme.h"
 #include "tests/presets/PresetFolders.h"
 #include "tests/support/ComponentRendering.h"
 #include "tests/support/MouseEvents.h"
+#include "theme/PhosphorTheme.h"
 
 using ZTreeViewTest = PresetFolders;
 

@@ -1,4 +1,4 @@
-#include "editor/OwnedDialogs.h"
+#include "theme/OwnedDialogs.h"
 
 #include <algorithm>
 

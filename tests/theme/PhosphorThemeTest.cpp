@@ -1,4 +1,4 @@
-#include "editor/PhosphorTheme.h"
+#include "theme/PhosphorTheme.h"
 
 #include "FontData.h"
 #include "tests/support/AllocationCounter.h"

@@ -1,4 +1,4 @@
-#include "editor/SymbolGlyphs.h"
+#include "theme/SymbolGlyphs.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "presets/PresetStore.h"
+#include "engine/PresetStore.h"
 #include "engine/PluginProcessor.h"
 #include "presets/PresetTexts.h"
-#include "tests/presets/PresetTestFolders.h"
 #include "tests/support/HostileInput.h"
+#include "tests/support/PresetTestFolders.h"
 #include "tests/support/ScopedWrapperType.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "editor/PhosphorTheme.h"
+#include "theme/PhosphorTheme.h"
 
-#include "editor/FallbackTypeface.h"
+#include "theme/FallbackTypeface.h"
 
 #include "FontData.h"
 

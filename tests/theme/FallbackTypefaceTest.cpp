@@ -1,6 +1,6 @@
-#include "editor/FallbackTypeface.h"
-#include "editor/PhosphorTheme.h"
+#include "theme/FallbackTypeface.h"
 #include "tests/support/ComponentRendering.h"
+#include "theme/PhosphorTheme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/SystemFallbackFonts.h"
+#include "theme/SystemFallbackFonts.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

@@ -1,4 +1,4 @@
-#include "editor/FallbackTypeface.h"
+#include "theme/FallbackTypeface.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

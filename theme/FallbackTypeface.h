@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/SystemFallbackFonts.h"
+#include "theme/SystemFallbackFonts.h"
 
 #include <juce_graphics/juce_graphics.h>
 

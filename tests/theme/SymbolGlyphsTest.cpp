@@ -1,6 +1,6 @@
-#include "editor/SymbolGlyphs.h"
-#include "editor/PhosphorTheme.h"
+#include "theme/SymbolGlyphs.h"
 #include "tests/support/ComponentRendering.h"
+#include "theme/PhosphorTheme.h"
 
 #include <gtest/gtest.h>
 

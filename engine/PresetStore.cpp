@@ -1,4 +1,4 @@
-#include "presets/PresetStore.h"
+#include "engine/PresetStore.h"
 
 #include "engine/PluginProcessor.h"
 #include "engine/StateSanitiser.h"
