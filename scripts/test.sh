@@ -17,9 +17,17 @@ t48_install_packages
 jobs="$(t48_jobs)"
 passed=0
 failed=0
+stage="Release"
 
+# A step that stops the run without a test failing (a configure step, or a build that met a
+# warning) counts as its stage's failure.
 summary()
 {
+    local status=$?
+    if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then
+        echo "The $stage stage stopped at the failed step above."
+        failed=1
+    fi
     echo
     echo "summary: $passed passed, $failed failed"
 }
@@ -38,8 +46,8 @@ strict=(-DT48_WARNINGS_AS_ERRORS=ON)
 # needs: a renamed target must not leave a stage testing nothing.
 require_targets()
 {
-    local stage="$1" dir="$2"
-    shift 2
+    local dir="$1"
+    shift
     local available target
     available="$(cmake --build "$dir" --target help)"
     for target in "$@"; do
@@ -55,7 +63,7 @@ require_targets()
 build="$root/build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DT48_BUILD_TESTS=ON "${strict[@]}"
 # The Debug stage runs the hosting test program of this build.
-require_targets "Release" "$build" t48_pluginhosting_tests
+require_targets "$build" t48_pluginhosting_tests
 cmake --build "$build" --parallel "$jobs"
 
 log="$build/ctest-output.txt"
@@ -121,10 +129,11 @@ report_program()
 # A Debug build of the plug-in alone, whose JUCE reports leaked and doubly deleted objects and
 # failed assertions on stderr; the hosting test opens, resizes and closes its editor in the VST3
 # and the LV2 and fails on any report.
+stage="Debug"
 debug="$root/build-debug"
 cmake -S "$root" -B "$debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DT48_BUILD_TESTS=OFF -DT48_BUILD_HOST=OFF \
     -DT48_BUILD_BENCH=OFF "${strict[@]}"
-require_targets "Debug" "$debug" T48Oskev_VST3 T48Oskev_LV2
+require_targets "$debug" T48Oskev_VST3 T48Oskev_LV2
 cmake --build "$debug" --parallel "$jobs" --target T48Oskev_VST3 T48Oskev_LV2
 
 debugArtefacts="$debug/cmake/plugin/T48Oskev_artefacts/Debug"
@@ -141,11 +150,12 @@ if ! report_program "Debug plug-in hosted with the leak detector:" "$hostingLog"
 fi
 
 # --- The engine with clang and the plain kernels ---------------------------------------------
+stage="clang"
 portable="$root/build-clang"
 portablePrograms=(t48_dsp_tests t48_meter_tests t48_engine_tests)
 CC=clang CXX=clang++ cmake -S "$root" -B "$portable" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DT48_PLAIN_KERNELS=ON -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF "${strict[@]}"
-require_targets "clang" "$portable" "${portablePrograms[@]}"
+require_targets "$portable" "${portablePrograms[@]}"
 cmake --build "$portable" --parallel "$jobs" --target "${portablePrograms[@]}"
 
 # The three programs side by side; each log is shown once its program has finished.
@@ -178,6 +188,7 @@ fi
 # readers and the tests that hand them hostile files run where any read out of bounds, use
 # after free or undefined operation stops the program. Each program runs only its readers'
 # tests (and the editor's wiring tests, whose pointer outlives a deleted editor).
+stage="AddressSanitizer"
 sanitized="$root/build-asan"
 cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT48_SANITIZER=address,undefined \
     -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF "${strict[@]}"
@@ -191,7 +202,7 @@ declare -A readerTests=(
 )
 readerPrograms=(t48_shared_tests t48_engine_tests t48_platform_tests t48_preset_tests t48_editor_tests)
 
-require_targets "AddressSanitizer" "$sanitized" "${readerPrograms[@]}"
+require_targets "$sanitized" "${readerPrograms[@]}"
 cmake --build "$sanitized" --parallel "$jobs" --target "${readerPrograms[@]}"
 
 for program in "${readerPrograms[@]}"; do
@@ -214,11 +225,12 @@ for program in "${readerPrograms[@]}"; do
 done
 
 # --- Concurrency tests under ThreadSanitizer -------------------------------------------------
+stage="ThreadSanitizer"
 tsan="$root/build-tsan"
 concurrencyPrograms=(t48_meter_tests t48_engine_tests t48_editor_tests)
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT48_SANITIZER=thread \
     -DT48_BUILD_PLUGIN=OFF -DT48_BUILD_HOST=OFF -DT48_BUILD_BENCH=OFF "${strict[@]}"
-require_targets "ThreadSanitizer" "$tsan" "${concurrencyPrograms[@]}"
+require_targets "$tsan" "${concurrencyPrograms[@]}"
 cmake --build "$tsan" --parallel "$jobs" --target "${concurrencyPrograms[@]}"
 
 # ThreadSanitizer needs the usual address layout; some kernels randomise too widely for it.
