@@ -165,9 +165,9 @@ public:
 
     void click (juce::Point<int> inEditor) { moveTo (inEditor, { "click", "1" }); }
 
-    /** The pointer moved to a spot of the editor, and what follows it on xdotool's command
-        line done there. Without --sync, which waits for the pointer to leave where it was and
-        gives up only after 15 s when it is on the spot already; the X server moves it before
+    /** Moves the pointer to a spot of the editor and does there what follows on xdotool's
+        command line (a click). No --sync: it waits for the pointer to leave where it was,
+        15 s when it is on the spot already, and the X server moves the pointer before
         anything that follows all the same. */
     void moveTo (juce::Point<int> inEditor, const juce::StringArray& then = {})
     {
@@ -382,8 +382,8 @@ TEST (PresetBrowserThroughHost, SaveLoadAndStepPresetsByClicksAndKeys)
     EXPECT_TRUE (EditorHost::waitFor ([&] { return bright.getLastModificationTime() > before; }, patienceMs));
 
     // The arrows step with the browser closed, and stop at the ends. A click that changes
-    // nothing shows only in time: the pointer then moved onto the name button lights it once
-    // the host has handled the click before.
+    // nothing leaves nothing to wait for, so the pointer moves on to the name button: the
+    // host lights it only after handling the click before.
     host.click (Spot::previousArrow);
     EXPECT_EQ (presetNameSettled (host, "Default"), "Default");
     host.click (Spot::previousArrow);
