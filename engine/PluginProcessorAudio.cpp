@@ -1,4 +1,5 @@
 #include "engine/PluginProcessor.h"
+#include "engine/dsp/GainMath.h"
 #include "engine/meters/MeterMath.h"
 
 #include "shared/Identifiers.h"
@@ -8,39 +9,33 @@
 
 namespace
 {
-    /** dB to gain on the audio path: 0 at or below -100 dB. */
-    inline double gainFromDb (double db) noexcept { return db <= -100.0 ? 0.0 : std::pow (10.0, db / 20.0); }
+// Anything beyond +60 dBFS is not programme; squared in the loudness filters it would
+// overflow and leave every running average undefined for good.
+constexpr double maxInputMagnitude = 1000.0;
 
-    // Anything beyond +60 dBFS is not programme; squared in the loudness filters it would
-    // overflow and leave every running average undefined for good.
-    constexpr double maxInputMagnitude = 1000.0;
-
-    /** Non-finite samples become silence and absurdly large ones are clamped, so that one bad
-        sample can never poison a filter, a meter or the limiter's state. */
-    void sanitiseInput (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
+/** Non-finite samples become silence and absurdly large ones are clamped, so that one bad
+    sample can never poison a filter, a meter or the limiter's state. */
+void sanitiseInput (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
     {
-        for (int ch = 0; ch < numChannels; ++ch)
+        auto* x = buffer.getWritePointer (ch);
+
+        for (int i = 0; i < numSamples; ++i)
         {
-            auto* x = buffer.getWritePointer (ch);
+            const double v = x[i];
 
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const double v = x[i];
-
-                if (! (std::abs (v) <= maxInputMagnitude))
-                    x[i] = std::isfinite (v) ? std::copysign (maxInputMagnitude, v) : 0.0;
-            }
+            if (!(std::abs (v) <= maxInputMagnitude))
+                x[i] = std::isfinite (v) ? std::copysign (maxInputMagnitude, v) : 0.0;
         }
     }
+}
 
-    /** The level readouts floor at -140 for silence and at -150 dB otherwise. */
-    float levelToDb (double value) noexcept
-    {
-        if (value <= 1e-12)
-            return -140.0f;
-
-        return (float) std::max (20.0 * std::log10 (value), -150.0);
-    }
+/** The level readouts floor at -140 for silence and at -150 dB otherwise. */
+float levelToDb (double value) noexcept
+{
+    return (float) GainMath::dbFromGain (value, 1e-12, -140.0, -150.0);
+}
 } // namespace
 
 //==================================================================================================
@@ -87,7 +82,8 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         parameterChanged (ParamIDs::match, match->load());
 
     for (auto* foldDown : { &outputFoldDownBuffer, &inputFoldDownBuffer })
-        if (foldDown->getNumChannels() != FoldDown51::numChannels || foldDown->getNumSamples() != preparedSize)
+        if (foldDown->getNumChannels() != FoldDown51::numChannels ||
+            foldDown->getNumSamples() != preparedSize)
             foldDown->setSize (FoldDown51::numChannels, preparedSize);
 
     outputFoldDownBuffer.clear();
@@ -261,13 +257,13 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
 
             active = position->getIsPlaying();
 
-            if (! active)
-                active = ! buffer.hasBeenCleared() && buffer.getMagnitude (0, n) > 0.00001;
+            if (!active)
+                active = !buffer.hasBeenCleared() && buffer.getMagnitude (0, n) > 0.00001;
         }
     }
 
     // Every meter starts afresh when playback or signal begins.
-    if (active && ! meteringActive)
+    if (active && !meteringActive)
         meters.resetAllMeters (false);
 
     meters.meteringEnabled = active;
@@ -275,8 +271,8 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
     hostTempoBpm.store (tempo, std::memory_order_relaxed);
 
     const bool matchOn = matchState.load() > 0.5f;
-    const bool ref51 = meterReference51.load (std::memory_order_relaxed)
-                       && hasChannelsBeyond51.load (std::memory_order_relaxed);
+    const bool ref51 = meterReference51.load (std::memory_order_relaxed) &&
+                       hasChannelsBeyond51.load (std::memory_order_relaxed);
     meters.setRequestedReference51 (ref51 ? 1 : 0);
 
     // Input loudness, before Gain, bypassed or not.
@@ -292,7 +288,8 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
 
     if (meters.meteringEnabled)
     {
-        meters.updatePeakHold (n, buffer.getReadPointer (0), meters.inputPeakRaw[0], meters.inputPeakHoldDb[0]);
+        meters.updatePeakHold (n, buffer.getReadPointer (0), meters.inputPeakRaw[0],
+                               meters.inputPeakHoldDb[0]);
         meters.updatePeakHold (n, buffer.getReadPointer (numIn > 1 ? 1 : 0), meters.inputPeakRaw[1],
                                meters.inputPeakHoldDb[1]);
     }
@@ -303,7 +300,9 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
         bypassDelay.process (buffer, n);
 
         bypassedMatchGain.apply (
-            buffer, numIn, n, matchOn ? gainFromDb (meters.matchGainBypassed.load (std::memory_order_relaxed)) : 1.0);
+            buffer, numIn, n,
+            matchOn ? GainMath::gainFromDb<double> (meters.matchGainBypassed.load (std::memory_order_relaxed))
+                    : 1.0);
 
         return;
     }
@@ -312,7 +311,7 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
 
     const float ceiling = ceilingDb.load();
 
-    inputGain.apply (buffer, numIn, n, gainFromDb (gainDb.load()));
+    inputGain.apply (buffer, numIn, n, GainMath::gainFromDb<double> (gainDb.load()));
     measureInputLevel (buffer, n, numIn);
 
     skyTracker.adaptTau ((float) slopeDetector.longSlope, foresightPercent.load() / 100.0f);
@@ -350,7 +349,7 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
 
     const float trim = trimDb.load();
     meters.trimDb = trim;
-    outputTrim.apply (buffer, numIn, n, gainFromDb (trim));
+    outputTrim.apply (buffer, numIn, n, GainMath::gainFromDb<double> (trim));
     meters.processTrimPeak (buffer, n);
 
     if (ref51)
@@ -367,10 +366,13 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
     meters.processCorrelation (buffer, n);
 
     processedMatchGain.apply (
-        buffer, numIn, n, matchOn ? gainFromDb (meters.matchGainProcessed.load (std::memory_order_relaxed)) : 1.0);
+        buffer, numIn, n,
+        matchOn ? GainMath::gainFromDb<double> (meters.matchGainProcessed.load (std::memory_order_relaxed))
+                : 1.0);
 }
 
-void PluginProcessor::measureInputLevel (const juce::AudioBuffer<double>& buffer, int numSamples, int numChannels)
+void PluginProcessor::measureInputLevel (const juce::AudioBuffer<double>& buffer, int numSamples,
+                                         int numChannels)
 {
     if (numSamples < 1 || numChannels < 1)
         return;
@@ -441,7 +443,10 @@ void PluginProcessor::measureInputLevel (const juce::AudioBuffer<double>& buffer
     inputLevelDbRight.store (levelToDb (right), std::memory_order_relaxed);
 }
 
-void PluginProcessor::setSkyTau (float seconds) { skyTracker.setTau (seconds); }
+void PluginProcessor::setSkyTau (float seconds)
+{
+    skyTracker.setTau (seconds);
+}
 
 GainReductionSample PluginProcessor::getGainReductionSample()
 {
