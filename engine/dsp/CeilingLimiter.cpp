@@ -197,8 +197,8 @@ struct ChunkWork
 };
 
 /** The largest magnitude per sample of a chunk over the limited channels. */
-T48_LIMIT_INLINE void measureChunkPeaks (Set set, const LimitedChannels& channels, int start, int length,
-                                         double* peak) noexcept
+void measureChunkPeaks (Set set, const LimitedChannels& channels, int start, int length,
+                        double* peak) noexcept
 {
     const double* from[CeilingLimiter::maxLimitedChannels];
 
