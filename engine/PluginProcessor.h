@@ -178,6 +178,18 @@ private:
         detector and the slow gain on the 1-ms control grid. Returns the limiter's largest
         reduction in the block, dB. */
     float processGainStages (int numSamples8x, float ceiling, float loudness, float rawLevel) noexcept;
+    /** The peak envelope and the ceiling limiter on it, which follows the slope detector's
+        envelope into slopeEnvelopeBuffer on the way. Returns the limiter's largest reduction. */
+    float limitPeaks8x (int numSamples8x, float ceiling) noexcept;
+    /** The slow gain: stretch by stretch of the control grid, the slope detector takes its
+        envelopes, each control step moves the follower, and the reduction is ramped in between. */
+    void applySlowGain (int numSamples8x, float ceiling, float loudness, float rawLevel, float fast) noexcept;
+    /** A control step's target while the gate is open: baseDb (the loudness above the level the
+        Ceiling sets) with the look-ahead and the drift, dB. */
+    float openGateTargetDb (float baseDb, float foresight, double stepSeconds) noexcept;
+    /** The reduction of one stretch within a control period, from the control counter on,
+        ramped linearly in dB between the previous and the current target. */
+    void rampSlowGain (double* const* channels, int numChannels, int start, int count) noexcept;
 
     /** One-pole average of |x| per channel (0.3 s) into the input level readouts. */
     void measureInputLevel (const juce::AudioBuffer<double>& buffer, int numSamples, int numChannels);
