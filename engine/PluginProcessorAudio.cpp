@@ -243,7 +243,42 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
         return;
 
     sanitiseInput (buffer, numIn, n);
+    followActivity (buffer, n);
 
+    const bool matchOn = matchState.load() > 0.5f;
+    const bool ref51 = meterReference51.load (std::memory_order_relaxed) &&
+                       hasChannelsBeyond51.load (std::memory_order_relaxed);
+    meters.setRequestedReference51 (ref51 ? 1 : 0);
+
+    measureInput (buffer, n, numIn, ref51);
+
+    if (bypassState.load() > 0.5f)
+    {
+        processBypassed (buffer, n, numIn, matchOn);
+        return;
+    }
+
+    bypassDelay.remember (buffer, n);
+
+    const float ceiling = ceilingDb.load();
+
+    inputGain.apply (buffer, numIn, n, GainMath::gainFromDb<double> (gainDb.load()));
+    measureInputLevel (buffer, n, numIn);
+
+    skyTracker.adaptTau ((float) slopeDetector.longSlope, foresightPercent.load() / 100.0f);
+    skyTracker.process (buffer, n);
+
+    limitOversampled (buffer, n, ceiling, skyTracker.loudnessLufs(), skyTracker.levelDb());
+    trimAndMeasureOutput (buffer, n, numIn, ref51);
+
+    processedMatchGain.apply (
+        buffer, numIn, n,
+        matchOn ? GainMath::gainFromDb<double> (meters.matchGainProcessed.load (std::memory_order_relaxed))
+                : 1.0);
+}
+
+void PluginProcessor::followActivity (const juce::AudioBuffer<double>& buffer, int n)
+{
     // Activity: the transport plays, or it stands but the input carries signal.
     bool active = true;
     double tempo = 0.0;
@@ -269,12 +304,10 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
     meters.meteringEnabled = active;
     meteringActive = active;
     hostTempoBpm.store (tempo, std::memory_order_relaxed);
+}
 
-    const bool matchOn = matchState.load() > 0.5f;
-    const bool ref51 = meterReference51.load (std::memory_order_relaxed) &&
-                       hasChannelsBeyond51.load (std::memory_order_relaxed);
-    meters.setRequestedReference51 (ref51 ? 1 : 0);
-
+void PluginProcessor::measureInput (const juce::AudioBuffer<double>& buffer, int n, int numIn, bool ref51)
+{
     // Input loudness, before Gain, bypassed or not.
     if (ref51)
     {
@@ -293,36 +326,35 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
         meters.updatePeakHold (n, buffer.getReadPointer (numIn > 1 ? 1 : 0), meters.inputPeakRaw[1],
                                meters.inputPeakHoldDb[1]);
     }
+}
 
-    if (bypassState.load() > 0.5f)
-    {
-        measureInputLevel (buffer, n, numIn);
-        bypassDelay.process (buffer, n);
-
-        bypassedMatchGain.apply (
-            buffer, numIn, n,
-            matchOn ? GainMath::gainFromDb<double> (meters.matchGainBypassed.load (std::memory_order_relaxed))
-                    : 1.0);
-
-        return;
-    }
-
-    bypassDelay.remember (buffer, n);
-
-    const float ceiling = ceilingDb.load();
-
-    inputGain.apply (buffer, numIn, n, GainMath::gainFromDb<double> (gainDb.load()));
+void PluginProcessor::processBypassed (juce::AudioBuffer<double>& buffer, int n, int numIn, bool matchOn)
+{
     measureInputLevel (buffer, n, numIn);
+    bypassDelay.process (buffer, n);
 
-    skyTracker.adaptTau ((float) slopeDetector.longSlope, foresightPercent.load() / 100.0f);
-    skyTracker.process (buffer, n);
-    const float loudness = skyTracker.loudnessLufs();
-    const float rawLevel = skyTracker.levelDb();
+    bypassedMatchGain.apply (
+        buffer, numIn, n,
+        matchOn ? GainMath::gainFromDb<double> (meters.matchGainBypassed.load (std::memory_order_relaxed))
+                : 1.0);
+}
 
+void PluginProcessor::limitOversampled (juce::AudioBuffer<double>& buffer, int n, float ceiling,
+                                        float loudness, float rawLevel)
+{
     const int numSamples8x = oversampler.upsample (buffer, n);
     const float fast = processGainStages (numSamples8x, ceiling, loudness, rawLevel);
-    auto& buffer8x = oversampler.buffer8x;
 
+    publishGainReduction (fast, n);
+
+    safetyKnee.setCeilingDb (ceiling);
+    safetyKnee.process (oversampler.buffer8x, numSamples8x);
+
+    oversampler.downsample (buffer, n);
+}
+
+void PluginProcessor::publishGainReduction (float fast, int n)
+{
     lastSlowReductionDb = currentTargetDb;
     slowReductionDisplayDb.store (-currentTargetDb, std::memory_order_relaxed);
     MeterMath::atomicMax (fastReductionPeak, fast);
@@ -337,12 +369,10 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
 
     limitingIndicator.store (limitingHoldCounter > 0, std::memory_order_relaxed);
     ceilingLimiter.maxReductionDb = 0.0f;
+}
 
-    safetyKnee.setCeilingDb (ceiling);
-    safetyKnee.process (buffer8x, numSamples8x);
-
-    oversampler.downsample (buffer, n);
-
+void PluginProcessor::trimAndMeasureOutput (juce::AudioBuffer<double>& buffer, int n, int numIn, bool ref51)
+{
     // Measured on what actually leaves the plug-in (before Trim), not on the 8x signal.
     meters.processTruePeak (buffer, n);
     meters.processSamplePeaks (buffer, n);
@@ -364,11 +394,6 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
     }
 
     meters.processCorrelation (buffer, n);
-
-    processedMatchGain.apply (
-        buffer, numIn, n,
-        matchOn ? GainMath::gainFromDb<double> (meters.matchGainProcessed.load (std::memory_order_relaxed))
-                : 1.0);
 }
 
 void PluginProcessor::measureInputLevel (const juce::AudioBuffer<double>& buffer, int numSamples,
