@@ -127,7 +127,21 @@ public:
 private:
     friend struct ZPresetManagerInspector;
 
+    // The construction's steps, in the order it takes them.
+    void buildTree();
+    void wireListModel();
+    void addTreeAndList();
+    void addSaveControls();
+    void addFolderControls();
+    /** The rename notice, Rename, Close and the rename panel. */
+    void addRenameControls();
+    void addSaveAsControls();
+    /** The name button and the previous and next arrows. */
+    void addHeaderButtons();
+
     void addBrowserButton (juce::ToggleButton& button, LAFs::ButtonLAF& buttonLook);
+    /** A panel as a child, hidden until an operation shows it. */
+    void addHiddenPanel (juce::Component& panel);
     void layoutTreeItem (ZTreeViewItem* item);
     void buildTreeItems();
     void folderSelected (const juce::File& folder);
