@@ -167,8 +167,11 @@ cmake --build "$sanitized" --parallel "$jobs" --target "${readerPrograms[@]}"
 for program in "${readerPrograms[@]}"; do
     programLog="$sanitized/$program-asan.txt"
     set +e
-    run_isolated "$sanitized" env ASAN_OPTIONS="halt_on_error=1:abort_on_error=1" \
+    # Whole stacks for every allocation, so a suppressed leak is matched by the function that
+    # made it rather than by the library it lies in.
+    run_isolated "$sanitized" env ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:fast_unwind_on_malloc=0" \
         UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/tests/support/ubsan-suppressions.txt" \
+        LSAN_OPTIONS="suppressions=$root/tests/support/lsan-suppressions.txt" \
         "$root/tests/support/run-with-xvfb.sh" "$sanitized/tests/$program" \
         --gtest_filter="${readerTests[$program]}" >"$programLog" 2>&1
     status=$?
