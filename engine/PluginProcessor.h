@@ -174,10 +174,37 @@ private:
 
     /** The per-block core, in place; the block must fit the prepared size and channels. */
     void processAudio (juce::AudioBuffer<double>& buffer);
+    // Its steps, in the order a block takes them; n samples, numIn input channels.
+    /** Whether the host plays or the input carries signal: meters run while it does, and
+        start afresh when it begins. */
+    void followActivity (const juce::AudioBuffer<double>& buffer, int n);
+    /** Input loudness (through the 5.1 fold-down with ref51) and the input peaks, before Gain. */
+    void measureInput (const juce::AudioBuffer<double>& buffer, int n, int numIn, bool ref51);
+    /** The bypassed block: the input level, the latency the host compensates, the Match gain. */
+    void processBypassed (juce::AudioBuffer<double>& buffer, int n, int numIn, bool matchOn);
+    /** Up to 8x, the gain stages and the safety knee there, and back down. */
+    void limitOversampled (juce::AudioBuffer<double>& buffer, int n, float ceiling, float loudness,
+                           float rawLevel);
+    /** The block's gain reduction to the readouts, the meters and the limiting indicator. */
+    void publishGainReduction (float fast, int n);
+    /** The output meters before Trim, Trim, and the meters after it. */
+    void trimAndMeasureOutput (juce::AudioBuffer<double>& buffer, int n, int numIn, bool ref51);
     /** The gain stages at 8x on the upsampled block: peak envelope, ceiling limiter, slope
         detector and the slow gain on the 1-ms control grid. Returns the limiter's largest
         reduction in the block, dB. */
     float processGainStages (int numSamples8x, float ceiling, float loudness, float rawLevel) noexcept;
+    /** The peak envelope and the ceiling limiter on it, which follows the slope detector's
+        envelope into slopeEnvelopeBuffer on the way. Returns the limiter's largest reduction. */
+    float limitPeaks8x (int numSamples8x, float ceiling) noexcept;
+    /** The slow gain: stretch by stretch of the control grid, the slope detector takes its
+        envelopes, each control step moves the follower, and the reduction is ramped in between. */
+    void applySlowGain (int numSamples8x, float ceiling, float loudness, float rawLevel, float fast) noexcept;
+    /** A control step's target while the gate is open: baseDb (the loudness above the level the
+        Ceiling sets) with the look-ahead and the drift, dB. */
+    float openGateTargetDb (float baseDb, float foresight, double stepSeconds) noexcept;
+    /** The reduction of one stretch within a control period, from the control counter on,
+        ramped linearly in dB between the previous and the current target. */
+    void rampSlowGain (double* const* channels, int numChannels, int start, int count) noexcept;
 
     /** One-pole average of |x| per channel (0.3 s) into the input level readouts. */
     void measureInputLevel (const juce::AudioBuffer<double>& buffer, int numSamples, int numChannels);

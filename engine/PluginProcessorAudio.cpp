@@ -1,4 +1,5 @@
 #include "engine/PluginProcessor.h"
+#include "engine/dsp/GainMath.h"
 #include "engine/meters/MeterMath.h"
 
 #include "shared/Identifiers.h"
@@ -8,39 +9,33 @@
 
 namespace
 {
-    /** dB to gain on the audio path: 0 at or below -100 dB. */
-    inline double gainFromDb (double db) noexcept { return db <= -100.0 ? 0.0 : std::pow (10.0, db / 20.0); }
+// Anything beyond +60 dBFS is not programme; squared in the loudness filters it would
+// overflow and leave every running average undefined for good.
+constexpr double maxInputMagnitude = 1000.0;
 
-    // Anything beyond +60 dBFS is not programme; squared in the loudness filters it would
-    // overflow and leave every running average undefined for good.
-    constexpr double maxInputMagnitude = 1000.0;
-
-    /** Non-finite samples become silence and absurdly large ones are clamped, so that one bad
-        sample can never poison a filter, a meter or the limiter's state. */
-    void sanitiseInput (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
+/** Non-finite samples become silence and absurdly large ones are clamped, so that one bad
+    sample can never poison a filter, a meter or the limiter's state. */
+void sanitiseInput (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
     {
-        for (int ch = 0; ch < numChannels; ++ch)
+        auto* x = buffer.getWritePointer (ch);
+
+        for (int i = 0; i < numSamples; ++i)
         {
-            auto* x = buffer.getWritePointer (ch);
+            const double v = x[i];
 
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const double v = x[i];
-
-                if (! (std::abs (v) <= maxInputMagnitude))
-                    x[i] = std::isfinite (v) ? std::copysign (maxInputMagnitude, v) : 0.0;
-            }
+            if (!(std::abs (v) <= maxInputMagnitude))
+                x[i] = std::isfinite (v) ? std::copysign (maxInputMagnitude, v) : 0.0;
         }
     }
+}
 
-    /** The level readouts floor at -140 for silence and at -150 dB otherwise. */
-    float levelToDb (double value) noexcept
-    {
-        if (value <= 1e-12)
-            return -140.0f;
-
-        return (float) std::max (20.0 * std::log10 (value), -150.0);
-    }
+/** The level readouts floor at -140 for silence and at -150 dB otherwise. */
+float levelToDb (double value) noexcept
+{
+    return (float) GainMath::dbFromGain (value, 1e-12, -140.0, -150.0);
+}
 } // namespace
 
 //==================================================================================================
@@ -87,7 +82,8 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         parameterChanged (ParamIDs::match, match->load());
 
     for (auto* foldDown : { &outputFoldDownBuffer, &inputFoldDownBuffer })
-        if (foldDown->getNumChannels() != FoldDown51::numChannels || foldDown->getNumSamples() != preparedSize)
+        if (foldDown->getNumChannels() != FoldDown51::numChannels ||
+            foldDown->getNumSamples() != preparedSize)
             foldDown->setSize (FoldDown51::numChannels, preparedSize);
 
     outputFoldDownBuffer.clear();
@@ -247,7 +243,42 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
         return;
 
     sanitiseInput (buffer, numIn, n);
+    followActivity (buffer, n);
 
+    const bool matchOn = matchState.load() > 0.5f;
+    const bool ref51 = meterReference51.load (std::memory_order_relaxed) &&
+                       hasChannelsBeyond51.load (std::memory_order_relaxed);
+    meters.setRequestedReference51 (ref51 ? 1 : 0);
+
+    measureInput (buffer, n, numIn, ref51);
+
+    if (bypassState.load() > 0.5f)
+    {
+        processBypassed (buffer, n, numIn, matchOn);
+        return;
+    }
+
+    bypassDelay.remember (buffer, n);
+
+    const float ceiling = ceilingDb.load();
+
+    inputGain.apply (buffer, numIn, n, GainMath::gainFromDb<double> (gainDb.load()));
+    measureInputLevel (buffer, n, numIn);
+
+    skyTracker.adaptTau ((float) slopeDetector.longSlope, foresightPercent.load() / 100.0f);
+    skyTracker.process (buffer, n);
+
+    limitOversampled (buffer, n, ceiling, skyTracker.loudnessLufs(), skyTracker.levelDb());
+    trimAndMeasureOutput (buffer, n, numIn, ref51);
+
+    processedMatchGain.apply (
+        buffer, numIn, n,
+        matchOn ? GainMath::gainFromDb<double> (meters.matchGainProcessed.load (std::memory_order_relaxed))
+                : 1.0);
+}
+
+void PluginProcessor::followActivity (const juce::AudioBuffer<double>& buffer, int n)
+{
     // Activity: the transport plays, or it stands but the input carries signal.
     bool active = true;
     double tempo = 0.0;
@@ -261,24 +292,22 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
 
             active = position->getIsPlaying();
 
-            if (! active)
-                active = ! buffer.hasBeenCleared() && buffer.getMagnitude (0, n) > 0.00001;
+            if (!active)
+                active = !buffer.hasBeenCleared() && buffer.getMagnitude (0, n) > 0.00001;
         }
     }
 
     // Every meter starts afresh when playback or signal begins.
-    if (active && ! meteringActive)
+    if (active && !meteringActive)
         meters.resetAllMeters (false);
 
     meters.meteringEnabled = active;
     meteringActive = active;
     hostTempoBpm.store (tempo, std::memory_order_relaxed);
+}
 
-    const bool matchOn = matchState.load() > 0.5f;
-    const bool ref51 = meterReference51.load (std::memory_order_relaxed)
-                       && hasChannelsBeyond51.load (std::memory_order_relaxed);
-    meters.setRequestedReference51 (ref51 ? 1 : 0);
-
+void PluginProcessor::measureInput (const juce::AudioBuffer<double>& buffer, int n, int numIn, bool ref51)
+{
     // Input loudness, before Gain, bypassed or not.
     if (ref51)
     {
@@ -292,38 +321,40 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
 
     if (meters.meteringEnabled)
     {
-        meters.updatePeakHold (n, buffer.getReadPointer (0), meters.inputPeakRaw[0], meters.inputPeakHoldDb[0]);
+        meters.updatePeakHold (n, buffer.getReadPointer (0), meters.inputPeakRaw[0],
+                               meters.inputPeakHoldDb[0]);
         meters.updatePeakHold (n, buffer.getReadPointer (numIn > 1 ? 1 : 0), meters.inputPeakRaw[1],
                                meters.inputPeakHoldDb[1]);
     }
+}
 
-    if (bypassState.load() > 0.5f)
-    {
-        measureInputLevel (buffer, n, numIn);
-        bypassDelay.process (buffer, n);
-
-        bypassedMatchGain.apply (
-            buffer, numIn, n, matchOn ? gainFromDb (meters.matchGainBypassed.load (std::memory_order_relaxed)) : 1.0);
-
-        return;
-    }
-
-    bypassDelay.remember (buffer, n);
-
-    const float ceiling = ceilingDb.load();
-
-    inputGain.apply (buffer, numIn, n, gainFromDb (gainDb.load()));
+void PluginProcessor::processBypassed (juce::AudioBuffer<double>& buffer, int n, int numIn, bool matchOn)
+{
     measureInputLevel (buffer, n, numIn);
+    bypassDelay.process (buffer, n);
 
-    skyTracker.adaptTau ((float) slopeDetector.longSlope, foresightPercent.load() / 100.0f);
-    skyTracker.process (buffer, n);
-    const float loudness = skyTracker.loudnessLufs();
-    const float rawLevel = skyTracker.levelDb();
+    bypassedMatchGain.apply (
+        buffer, numIn, n,
+        matchOn ? GainMath::gainFromDb<double> (meters.matchGainBypassed.load (std::memory_order_relaxed))
+                : 1.0);
+}
 
+void PluginProcessor::limitOversampled (juce::AudioBuffer<double>& buffer, int n, float ceiling,
+                                        float loudness, float rawLevel)
+{
     const int numSamples8x = oversampler.upsample (buffer, n);
     const float fast = processGainStages (numSamples8x, ceiling, loudness, rawLevel);
-    auto& buffer8x = oversampler.buffer8x;
 
+    publishGainReduction (fast, n);
+
+    safetyKnee.setCeilingDb (ceiling);
+    safetyKnee.process (oversampler.buffer8x, numSamples8x);
+
+    oversampler.downsample (buffer, n);
+}
+
+void PluginProcessor::publishGainReduction (float fast, int n)
+{
     lastSlowReductionDb = currentTargetDb;
     slowReductionDisplayDb.store (-currentTargetDb, std::memory_order_relaxed);
     MeterMath::atomicMax (fastReductionPeak, fast);
@@ -338,19 +369,17 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
 
     limitingIndicator.store (limitingHoldCounter > 0, std::memory_order_relaxed);
     ceilingLimiter.maxReductionDb = 0.0f;
+}
 
-    safetyKnee.setCeilingDb (ceiling);
-    safetyKnee.process (buffer8x, numSamples8x);
-
-    oversampler.downsample (buffer, n);
-
+void PluginProcessor::trimAndMeasureOutput (juce::AudioBuffer<double>& buffer, int n, int numIn, bool ref51)
+{
     // Measured on what actually leaves the plug-in (before Trim), not on the 8x signal.
     meters.processTruePeak (buffer, n);
     meters.processSamplePeaks (buffer, n);
 
     const float trim = trimDb.load();
     meters.trimDb = trim;
-    outputTrim.apply (buffer, numIn, n, gainFromDb (trim));
+    outputTrim.apply (buffer, numIn, n, GainMath::gainFromDb<double> (trim));
     meters.processTrimPeak (buffer, n);
 
     if (ref51)
@@ -365,12 +394,10 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
     }
 
     meters.processCorrelation (buffer, n);
-
-    processedMatchGain.apply (
-        buffer, numIn, n, matchOn ? gainFromDb (meters.matchGainProcessed.load (std::memory_order_relaxed)) : 1.0);
 }
 
-void PluginProcessor::measureInputLevel (const juce::AudioBuffer<double>& buffer, int numSamples, int numChannels)
+void PluginProcessor::measureInputLevel (const juce::AudioBuffer<double>& buffer, int numSamples,
+                                         int numChannels)
 {
     if (numSamples < 1 || numChannels < 1)
         return;
@@ -441,7 +468,10 @@ void PluginProcessor::measureInputLevel (const juce::AudioBuffer<double>& buffer
     inputLevelDbRight.store (levelToDb (right), std::memory_order_relaxed);
 }
 
-void PluginProcessor::setSkyTau (float seconds) { skyTracker.setTau (seconds); }
+void PluginProcessor::setSkyTau (float seconds)
+{
+    skyTracker.setTau (seconds);
+}
 
 GainReductionSample PluginProcessor::getGainReductionSample()
 {

@@ -1,5 +1,6 @@
 #include "engine/meters/MeterEngine.h"
 
+#include "engine/dsp/GainMath.h"
 #include "engine/meters/MeterMath.h"
 
 #include <algorithm>
@@ -20,7 +21,8 @@ double largestOverChannels (const juce::AudioBuffer<double>& buffer, int numSamp
 void raiseMaximum (std::atomic<float>& raw, std::atomic<float>& db, double peak) noexcept
 {
     MeterMath::atomicMax (raw, (float) peak);
-    db.store (MeterMath::decibelsFromRaw (raw.load (relaxed)), relaxed);
+    // The floor for 1e-20 or less, as single precision compares it; no lower bound otherwise.
+    db.store ((float) GainMath::dbFromGain (raw.load (relaxed), 1e-20f, MeterMath::levelFloorDb), relaxed);
 }
 } // namespace
 
@@ -43,7 +45,7 @@ void MeterEngine::processTruePeak (const juce::AudioBuffer<double>& output, int 
 
     // The Trim is applied after this point, so the over indicator looks at the level the
     // listener gets.
-    const double q = (double) MeterMath::gainFromDecibels (trimDb) * p;
+    const double q = (double) GainMath::gainFromDb<float> (trimDb) * p;
     if (q > 1.0)
         overFlag.store (true, relaxed);
 
