@@ -202,6 +202,9 @@ private:
     void processInputLoudnessBlock (double meanSquare) noexcept;
     double outputMeanSquare (int maxBlocks) const noexcept;
     double inputMomentaryMeanSquare() const noexcept;
+    void computeOutputIntegrated() noexcept;
+    void computeInputIntegrated() noexcept;
+    void computeLoudnessRange() noexcept;
     void updatePeakHold (int numSamples, const double* samples, std::atomic<float>& raw,
                          std::atomic<float>& db) noexcept;
     bool updateMatchGains();

@@ -158,7 +158,7 @@ void MeterEngine::processLoudnessBlock (double meanSquare) noexcept
     {
         if (outputGating.add (m4))
             published.outputGatedCount.store (outputGating.count(), relaxed);
-        published.outputIntegrated.store (toReadout (outputGating.integratedLufs()), relaxed);
+        computeOutputIntegrated();
     }
 
     // One short-term value a second, once the 3-s window is full.
@@ -170,7 +170,7 @@ void MeterEngine::processLoudnessBlock (double meanSquare) noexcept
         return;
 
     loudnessRange.add (shortTerm);
-    published.loudnessRangeLu.store ((float) loudnessRange.rangeLu(), relaxed);
+    computeLoudnessRange();
 }
 
 void MeterEngine::processInputLoudnessBlock (double meanSquare) noexcept
@@ -184,7 +184,7 @@ void MeterEngine::processInputLoudnessBlock (double meanSquare) noexcept
 
     if (inputGating.add (inputMomentaryMeanSquare()))
         published.inputGatedCount.store (inputGating.count(), relaxed);
-    published.inputIntegrated.store (toReadout (inputGating.integratedLufs()), relaxed);
+    computeInputIntegrated();
 }
 
 double MeterEngine::outputMeanSquare (int maxBlocks) const noexcept
@@ -195,4 +195,19 @@ double MeterEngine::outputMeanSquare (int maxBlocks) const noexcept
 double MeterEngine::inputMomentaryMeanSquare() const noexcept
 {
     return ringMeanSquare (inputBlockRing, inputRingIndex, inputRingCount, 4, ringSize);
+}
+
+void MeterEngine::computeOutputIntegrated() noexcept
+{
+    published.outputIntegrated.store (toReadout (outputGating.integratedLufs()), relaxed);
+}
+
+void MeterEngine::computeInputIntegrated() noexcept
+{
+    published.inputIntegrated.store (toReadout (inputGating.integratedLufs()), relaxed);
+}
+
+void MeterEngine::computeLoudnessRange() noexcept
+{
+    published.loudnessRangeLu.store ((float) loudnessRange.rangeLu(), relaxed);
 }
