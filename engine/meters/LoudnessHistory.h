@@ -30,7 +30,7 @@ public:
     /** One hour of 100-ms gating blocks, or ten hours of values once a second. */
     static constexpr int capacity = 36000;
 
-    explicit LoudnessHistory (Values kind);
+    explicit LoudnessHistory (Values whatTheValuesAre);
 
     /** Reserves the list and allocates the histogram; the only allocation. */
     void prepare();
