@@ -94,16 +94,16 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     inputLevelCoefficient = 1.0 - std::exp (-1.0 / (0.3 * sampleRate));
     inputLevelState.assign ((size_t) std::max (1, channelLayout.numChannels), 0.0);
-    inputLevelDbLeft.store (-140.0f, std::memory_order_relaxed);
-    inputLevelDbRight.store (-140.0f, std::memory_order_relaxed);
+    published.inputLevelDbLeft.store (-140.0f, std::memory_order_relaxed);
+    published.inputLevelDbRight.store (-140.0f, std::memory_order_relaxed);
 
     drift.setEnergy (energyPercent.load() / 100.0f);
 
     controlPeriodSamples = 8 * gainFollower.samplesPerMs;
     controlSampleCounter = 0;
     lastSlowReductionDb = previousTargetDb = currentTargetDb = 0.0f;
-    slowReductionDisplayDb.store (0.0f, std::memory_order_relaxed);
-    fastReductionPeak.store (0.0f, std::memory_order_relaxed);
+    published.slowReductionDisplayDb.store (0.0f, std::memory_order_relaxed);
+    published.fastReductionPeak.store (0.0f, std::memory_order_relaxed);
 
     if (oversampler.latencySamples != getLatencySamples())
         setLatencySamples (oversampler.latencySamples);
@@ -120,7 +120,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     limitingHoldSamples = juce::roundToInt (sampleRate * 0.08);
     limitingHoldCounter = 0;
-    limitingIndicator.store (false, std::memory_order_relaxed);
+    published.limitingIndicator.store (false, std::memory_order_relaxed);
 
     preparedBlockSize = preparedSize;
     preparedChannels = numInputChannels;
@@ -142,8 +142,8 @@ void PluginProcessor::releaseResources()
 
     controlSampleCounter = 0;
     lastSlowReductionDb = previousTargetDb = currentTargetDb = 0.0f;
-    slowReductionDisplayDb.store (0.0f, std::memory_order_relaxed);
-    fastReductionPeak.store (0.0f, std::memory_order_relaxed);
+    published.slowReductionDisplayDb.store (0.0f, std::memory_order_relaxed);
+    published.fastReductionPeak.store (0.0f, std::memory_order_relaxed);
 }
 
 //==================================================================================================
@@ -271,10 +271,11 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
     limitOversampled (buffer, n, ceiling, skyTracker.loudnessLufs(), skyTracker.levelDb());
     trimAndMeasureOutput (buffer, n, numIn, ref51);
 
-    processedMatchGain.apply (
-        buffer, numIn, n,
-        matchOn ? GainMath::gainFromDb<double> (meters.matchGainProcessed.load (std::memory_order_relaxed))
-                : 1.0);
+    processedMatchGain.apply (buffer, numIn, n,
+                              matchOn
+                                  ? GainMath::gainFromDb<double> (
+                                        meters.readouts().matchGainProcessed.load (std::memory_order_relaxed))
+                                  : 1.0);
 }
 
 void PluginProcessor::followActivity (const juce::AudioBuffer<double>& buffer, int n)
@@ -301,9 +302,9 @@ void PluginProcessor::followActivity (const juce::AudioBuffer<double>& buffer, i
     if (active && !meteringActive)
         meters.resetAllMeters (false);
 
-    meters.meteringEnabled = active;
+    meters.setMeteringEnabled (active);
     meteringActive = active;
-    hostTempoBpm.store (tempo, std::memory_order_relaxed);
+    published.hostTempoBpm.store (tempo, std::memory_order_relaxed);
 }
 
 void PluginProcessor::measureInput (const juce::AudioBuffer<double>& buffer, int n, int numIn, bool ref51)
@@ -319,13 +320,7 @@ void PluginProcessor::measureInput (const juce::AudioBuffer<double>& buffer, int
         meters.processInputLoudness (buffer, n);
     }
 
-    if (meters.meteringEnabled)
-    {
-        meters.updatePeakHold (n, buffer.getReadPointer (0), meters.inputPeakRaw[0],
-                               meters.inputPeakHoldDb[0]);
-        meters.updatePeakHold (n, buffer.getReadPointer (numIn > 1 ? 1 : 0), meters.inputPeakRaw[1],
-                               meters.inputPeakHoldDb[1]);
-    }
+    meters.processInputPeaks (buffer.getReadPointer (0), buffer.getReadPointer (numIn > 1 ? 1 : 0), n);
 }
 
 void PluginProcessor::processBypassed (juce::AudioBuffer<double>& buffer, int n, int numIn, bool matchOn)
@@ -333,10 +328,11 @@ void PluginProcessor::processBypassed (juce::AudioBuffer<double>& buffer, int n,
     measureInputLevel (buffer, n, numIn);
     bypassDelay.process (buffer, n);
 
-    bypassedMatchGain.apply (
-        buffer, numIn, n,
-        matchOn ? GainMath::gainFromDb<double> (meters.matchGainBypassed.load (std::memory_order_relaxed))
-                : 1.0);
+    bypassedMatchGain.apply (buffer, numIn, n,
+                             matchOn
+                                 ? GainMath::gainFromDb<double> (
+                                       meters.readouts().matchGainBypassed.load (std::memory_order_relaxed))
+                                 : 1.0);
 }
 
 void PluginProcessor::limitOversampled (juce::AudioBuffer<double>& buffer, int n, float ceiling,
@@ -356,10 +352,10 @@ void PluginProcessor::limitOversampled (juce::AudioBuffer<double>& buffer, int n
 void PluginProcessor::publishGainReduction (float fast, int n)
 {
     lastSlowReductionDb = currentTargetDb;
-    slowReductionDisplayDb.store (-currentTargetDb, std::memory_order_relaxed);
-    MeterMath::atomicMax (fastReductionPeak, fast);
+    published.slowReductionDisplayDb.store (-currentTargetDb, std::memory_order_relaxed);
+    MeterMath::atomicMax (published.fastReductionPeak, fast);
 
-    if (meters.meteringEnabled)
+    if (meters.isMeteringEnabled())
         meters.updateGainReductionMeter (lastSlowReductionDb, fast, n);
 
     if (fast > 1.5f)
@@ -367,7 +363,7 @@ void PluginProcessor::publishGainReduction (float fast, int n)
     else
         limitingHoldCounter = std::max (limitingHoldCounter - n, 0);
 
-    limitingIndicator.store (limitingHoldCounter > 0, std::memory_order_relaxed);
+    published.limitingIndicator.store (limitingHoldCounter > 0, std::memory_order_relaxed);
     ceilingLimiter.maxReductionDb = 0.0f;
 }
 
@@ -378,7 +374,7 @@ void PluginProcessor::trimAndMeasureOutput (juce::AudioBuffer<double>& buffer, i
     meters.processSamplePeaks (buffer, n);
 
     const float trim = trimDb.load();
-    meters.trimDb = trim;
+    meters.setTrimDb (trim);
     outputTrim.apply (buffer, numIn, n, GainMath::gainFromDb<double> (trim));
     meters.processTrimPeak (buffer, n);
 
@@ -464,8 +460,8 @@ void PluginProcessor::measureInputLevel (const juce::AudioBuffer<double>& buffer
     const double left = inputLevelState[0];
     const double right = channels >= 2 ? inputLevelState[1] : inputLevelState[0];
 
-    inputLevelDbLeft.store (levelToDb (left), std::memory_order_relaxed);
-    inputLevelDbRight.store (levelToDb (right), std::memory_order_relaxed);
+    published.inputLevelDbLeft.store (levelToDb (left), std::memory_order_relaxed);
+    published.inputLevelDbRight.store (levelToDb (right), std::memory_order_relaxed);
 }
 
 void PluginProcessor::setSkyTau (float seconds)
@@ -476,7 +472,7 @@ void PluginProcessor::setSkyTau (float seconds)
 GainReductionSample PluginProcessor::getGainReductionSample()
 {
     GainReductionSample sample;
-    sample.currentDb = slowReductionDisplayDb.load (std::memory_order_relaxed);
-    sample.deepestDb = sample.currentDb - fastReductionPeak.exchange (0.0f);
+    sample.currentDb = published.slowReductionDisplayDb.load (std::memory_order_relaxed);
+    sample.deepestDb = sample.currentDb - published.fastReductionPeak.exchange (0.0f);
     return sample;
 }

@@ -308,7 +308,7 @@ bool HostApp::serveMatchSwitchOff (juce::AudioProcessor& processor, PluginParame
     // meters hold that request; a wrapper's are out of reach, and the plug-in behind it
     // follows the same rule. The host does what the editor would.
     if (auto* linked = dynamic_cast<PluginProcessor*> (&processor))
-        if (!linked->meters.matchOffRequest.exchange (false))
+        if (!linked->meters.takeMatchOffRequest())
             return false;
 
     parameters.set (ParamIDs::match, "OFF");
