@@ -42,7 +42,7 @@ struct OpenEditor
     void moveValues()
     {
         const auto wave = MovingMeterValues::publish (processor, ++step);
-        auto& m = processor.meters;
+        auto& m = processor.meters.readoutsForDisplayTests();
         m.truePeakDb = -1.0f;
         m.trimPeakDb = -1.2f;
         m.correlation = 0.4f + 0.5f * wave;

@@ -1,5 +1,6 @@
 #include "engine/dsp/ChannelLayoutInfo.h"
 #include "engine/dsp/KWeightingFilter.h"
+#include "engine/meters/LoudnessRange.h"
 #include "engine/meters/MeterEngine.h"
 #include "engine/meters/TruePeakInterpolator.h"
 
@@ -132,38 +133,35 @@ void BM_KWeightingChannels (benchmark::State& state)
     state.SetItemsProcessed (state.iterations());
 }
 
-/** The once-a-second loudness-range pass over a full ten-hour history. */
-void BM_ComputeLoudnessRangeFullHistory (benchmark::State& state)
+/** The once-a-second loudness-range update (one value in, the range out) with the history
+    close to its ten hours. */
+void BM_LoudnessRangeUpdateNearTenHours (benchmark::State& state)
 {
-    MeterEngine meters;
-    meters.prepareMeters (sampleRate, 8 * sampleRate,
-                          channelLayoutInfoForSet (juce::AudioChannelSet::stereo()), blockSize);
     std::mt19937 rng (3);
     std::normal_distribution<double> level (-20.0, 6.0);
-    for (int i = 0; i < MeterEngine::maxHistory; ++i)
-        meters.shortTermHistory.push_back (level (rng));
-    for (auto _ : state)
+    LoudnessRange range;
+    range.prepare();
+    const auto fill = [&]
     {
-        meters.computeLoudnessRange();
-        benchmark::DoNotOptimize (meters.loudnessRangeLu.load());
-    }
-}
+        range.clear();
+        for (int i = 0; i < LoudnessHistory::capacity - 1000; ++i)
+            range.add (level (rng));
+    };
+    fill();
 
-/** For comparison: the same gated values sorted with std::sort, as a plain reading of the
-    range algorithm would. */
-void BM_StdSortOfFullHistory (benchmark::State& state)
-{
-    std::mt19937 rng (3);
-    std::normal_distribution<double> level (-20.0, 6.0);
-    std::vector<double> history (MeterEngine::maxHistory), work;
-    for (auto& v : history)
-        v = level (rng);
-    work.reserve (history.size());
+    int added = 0;
     for (auto _ : state)
     {
-        work.assign (history.begin(), history.end());
-        std::sort (work.begin(), work.end());
-        benchmark::DoNotOptimize (work.data());
+        if (++added == 1000)
+        {
+            state.PauseTiming();
+            fill();
+            added = 0;
+            state.ResumeTiming();
+        }
+
+        range.add (level (rng));
+        benchmark::DoNotOptimize (range.rangeLu());
     }
 }
 } // namespace
@@ -181,5 +179,4 @@ BENCHMARK (BM_KWeightingChannels)
     ->ArgNames ({ "channels", "set" })
     ->ArgsProduct ({ { 2, 12 }, { 0, 1 } })
     ->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_ComputeLoudnessRangeFullHistory)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_StdSortOfFullHistory)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_LoudnessRangeUpdateNearTenHours)->Unit (benchmark::kMicrosecond);

@@ -14,13 +14,14 @@ inline float publish (PluginProcessor& processor, int step)
 {
     const auto t = (float) step * 0.033f;
     const auto wave = std::sin (t * 2.0f);
-    auto& m = processor.meters;
-    processor.inputLevelDbLeft = -14.0f + 6.0f * wave;
-    processor.inputLevelDbRight = -15.0f + 6.0f * std::sin (t * 2.3f);
+    auto& audio = processor.audioReadoutsForDisplayTests();
+    auto& m = processor.meters.readoutsForDisplayTests();
+    audio.inputLevelDbLeft = -14.0f + 6.0f * wave;
+    audio.inputLevelDbRight = -15.0f + 6.0f * std::sin (t * 2.3f);
     m.inputPeakHoldDb[0] = -3.0f + wave;
     m.inputPeakHoldDb[1] = -3.5f + wave;
-    processor.slowReductionDisplayDb = -2.0f - 1.5f * wave;
-    processor.fastReductionPeak = step % 4 == 0 ? 2.5f : 0.0f;
+    audio.slowReductionDisplayDb = -2.0f - 1.5f * wave;
+    audio.fastReductionPeak = step % 4 == 0 ? 2.5f : 0.0f;
     m.outputMomentary = -12.0f + 3.0f * wave;
     m.outputShortTerm = -13.0f + wave;
     m.outputIntegrated = -14.0f;

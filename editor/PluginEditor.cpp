@@ -104,11 +104,12 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     auto& inputMeter = meteringRegion.inputMeter;
     inputMeter.source = [this] (InputMeter& meter)
     {
-        auto& meters = pluginProcessor.meters;
-        meter.setLevels (pluginProcessor.inputLevelDbLeft.load (std::memory_order_relaxed),
-                         pluginProcessor.inputLevelDbRight.load (std::memory_order_relaxed));
-        meter.setPeakHolds (meters.inputPeakHoldDb[0].load (std::memory_order_relaxed),
-                            meters.inputPeakHoldDb[1].load (std::memory_order_relaxed));
+        const auto& audio = pluginProcessor.audioReadouts();
+        const auto& readouts = pluginProcessor.meters.readouts();
+        meter.setLevels (audio.inputLevelDbLeft.load (std::memory_order_relaxed),
+                         audio.inputLevelDbRight.load (std::memory_order_relaxed));
+        meter.setPeakHolds (readouts.inputPeakHoldDb[0].load (std::memory_order_relaxed),
+                            readouts.inputPeakHoldDb[1].load (std::memory_order_relaxed));
     };
     inputMeter.onResetInputPeak = [this] (bool right)
     {

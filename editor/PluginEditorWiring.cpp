@@ -119,6 +119,7 @@ void PluginEditor::resetReadout (LoudnessPanel::ResetTarget target)
 void PluginEditor::updateLoudnessPanel (LoudnessPanel& panel)
 {
     auto& meters = pluginProcessor.meters;
+    const auto& readouts = meters.readouts();
     // The layout as one whole, published for this thread by the processor.
     const auto layout = pluginProcessor.getMainBusLayout();
     const bool isStereo = layout.label == "STEREO";
@@ -127,47 +128,48 @@ void PluginEditor::updateLoudnessPanel (LoudnessPanel& panel)
     panel.setLayout (layout.label, isStereo, layout.hasLfe);
 
     if (layout.hasLfe)
-        panel.setLfePeak (meters.lfePeakDb.load (relaxed));
+        panel.setLfePeak (readouts.lfePeakDb.load (relaxed));
 
-    panel.setIntegrated (meters.outputIntegrated.load (relaxed));
-    panel.setShortTerm (meters.outputShortTerm.load (relaxed));
-    panel.setMomentary (meters.outputMomentary.load (relaxed));
-    panel.setLra (meters.loudnessRangeLu.load (relaxed));
+    panel.setIntegrated (readouts.outputIntegrated.load (relaxed));
+    panel.setShortTerm (readouts.outputShortTerm.load (relaxed));
+    panel.setMomentary (readouts.outputMomentary.load (relaxed));
+    panel.setLra (readouts.loudnessRangeLu.load (relaxed));
 
     const bool reference51 = pluginProcessor.meterReference51.load (relaxed);
     panel.setReferenceState (layout.hasChannelsBeyond51, reference51);
 
     if (layout.hasChannelsBeyond51 && reference51)
-        panel.tpOutReadout = meters.foldDownTruePeakDb.load (relaxed);
+        panel.tpOutReadout = readouts.foldDownTruePeakDb.load (relaxed);
 
-    panel.setPeakOut (meters.samplePeakDb.load (relaxed));
-    panel.setTpMax (meters.truePeakDb.load (relaxed));
-    panel.setPlr (meters.peakToLoudnessRatio());
-    panel.setCorrelation (meters.correlation.load (relaxed));
+    panel.setPeakOut (readouts.samplePeakDb.load (relaxed));
+    panel.setTpMax (readouts.truePeakDb.load (relaxed));
+    panel.setPlr (readouts.peakToLoudnessRatio());
+    panel.setCorrelation (readouts.correlation.load (relaxed));
 
     // The meter keeps positive reduction amounts; the panel shows them negative.
-    panel.setTrimPeak (meters.trimPeakDb.load (relaxed));
-    panel.setGrSlow (-meters.grSlowDb.load (relaxed));
-    panel.setGrFast (-meters.grFastDb.load (relaxed));
-    panel.setGrMax (-meters.grMaxDb.load (relaxed));
-    panel.setNoOver (!meters.overFlag.load (relaxed));
+    panel.setTrimPeak (readouts.trimPeakDb.load (relaxed));
+    panel.setGrSlow (-readouts.grSlowDb.load (relaxed));
+    panel.setGrFast (-readouts.grFastDb.load (relaxed));
+    panel.setGrMax (-readouts.grMaxDb.load (relaxed));
+    panel.setNoOver (!readouts.overFlag.load (relaxed));
 
     // The meter's difference is input minus output (what Match takes back); the row shows what
     // the chain added, output minus input, as its description says. NaN stays NaN.
-    panel.setMatchDelta (-meters.matchDifference());
+    panel.setMatchDelta (-readouts.matchDifference());
 
     // The engine asks for Match to go off; the host, the button and the mirror follow the
     // parameter.
-    if (meters.matchOffRequest.exchange (false))
+    if (meters.takeMatchOffRequest())
         if (auto* match = pluginProcessor.valueTreeState.getParameter (ParamIDs::match);
             match != nullptr && match->getValue() > 0.5f)
             match->setValueNotifyingHost (0.0f);
 
-    const auto tempo = pluginProcessor.hostTempoBpm.load (relaxed);
+    const auto& audio = pluginProcessor.audioReadouts();
+    const auto tempo = audio.hostTempoBpm.load (relaxed);
     controlsRow.foresightKnob.setHostTempo (
         tempo > 0.0 && std::isfinite (tempo) ? std::optional<double> (tempo) : std::nullopt);
 
-    if (const bool limiting = pluginProcessor.limitingIndicator.load (relaxed);
+    if (const bool limiting = audio.limitingIndicator.load (relaxed);
         limiting != controlsRow.gainKnob.isLimiting())
         controlsRow.gainKnob.setLimiting (limiting);
 }

@@ -42,7 +42,6 @@ void UtilityRow::PhosphorButton::paintButton (juce::Graphics& g, bool shouldDraw
 //==============================================================================
 UtilityRow::UtilityRow (PhosphorTheme& t, juce::AudioProcessorValueTreeState& state, ABSlotStore& slots)
     : theme (&t)
-    , valueTreeState (&state)
     , abSlots (&slots)
     , skyTauSlider (t, 1.0f)
     , buttonA (t, Texts::slotA)

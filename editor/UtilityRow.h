@@ -47,12 +47,9 @@ public:
 
     std::function<void (const juce::String&)> onHoverText;
     std::function<void (float)> onSkyTauChanged;
-    /** Set by the editor; the row itself never calls it. */
-    std::function<void()> onOpenPresetBrowser;
 
 private:
     PhosphorTheme* theme;
-    juce::AudioProcessorValueTreeState* valueTreeState;
     ABSlotStore* abSlots;
 
 public:

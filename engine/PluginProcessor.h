@@ -23,22 +23,36 @@
 #include <functional>
 
 /** The engine object of one plug-in instance: parameters and their mirrors, the saved state
-    with its EXTRA entries and A/B slots, the supported layouts and the audio path. The editor
-    and the preset browser reach the parameter tree, the EXTRA entries, the A/B store and the
-    meter fields through it. */
+    with its EXTRA entries and A/B slots, the supported layouts and the audio path.
+
+    Threads, as the sections below group the members:
+    - The host calls the AudioProcessor overrides the way JUCE's wrappers do: processBlock on its
+      audio thread; prepareToPlay, releaseResources and the state calls on the message thread
+      (prepareToPlay also on the audio thread, inside a block call, when a block outgrows the
+      prepared size); the questions about names, programs and layouts on any thread.
+    - The state tree, its EXTRA entries and the A/B slots are shared by the message thread and
+      the host's threads; every call on them holds getStateLock(). The audio thread never touches
+      them and takes no lock.
+    - The editor and the preset browser (message thread) read what the audio path publishes,
+      through audioReadouts() and meters.readouts(), and change it only through calls.
+    - The audio thread reads the parameter mirrors, which parameterChanged writes on whichever
+      thread a change arrives, and owns the audio path; both are private.
+*/
 class PluginProcessor : public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener,
                         public juce::MultiTimer
 {
 public:
-    /** The presets on disk and the Default preset. Declared first, so it is built before
-        every other member and destroyed after them. */
+    /** The presets on disk and the Default preset (message thread). Declared first, so it is
+        built before every other member and destroyed after them. */
     PresetStore presetStore;
 
     PluginProcessor();
     ~PluginProcessor() override;
 
     //==============================================================================
+    // The host's calls
+
     const juce::String getName() const override;
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
@@ -69,11 +83,14 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    //==============================================================================
+    /** Any thread: stores the new value into the parameter's mirror for the audio thread. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
-    /** Timer 0, started by the preset browser, switches the modified dot on once. */
+    /** Message thread: timer 0, started by the preset browser, switches the modified dot on once. */
     void timerCallback (int timerID) override;
+
+    //==============================================================================
+    // Any thread
 
     /** What the editor needs to know of the main bus layout, taken as one whole: the label
         ("STEREO", "5.1", ... ; "-" without an input bus), whether the prepared layout has an
@@ -92,9 +109,8 @@ public:
     juce::String getMainBusLayoutName() const;
 
     //==============================================================================
-    // The state tree, its EXTRA entries and the A/B slots are shared by the message thread
-    // and the host's threads: each of the calls below holds getStateLock() for its whole
-    // work. The audio thread never touches the tree and never takes the lock.
+    // The state tree, its EXTRA entries and the A/B slots: the message thread and the host's
+    // threads, each call below holding getStateLock() for its whole work.
 
     /** Sets the Match parameter's entry of a state tree to 0, without undo. */
     static void forceMatchOffInTree (juce::ValueTree tree);
@@ -124,13 +140,47 @@ public:
     juce::CriticalSection& getStateLock() const noexcept { return stateLock; }
 
     //==============================================================================
+    // The editor's calls (message thread)
+
+    /** What the audio path publishes for the editor besides the meters: relaxed atomics that only
+        the audio path (processBlock, prepareToPlay, releaseResources) writes. */
+    struct AudioReadouts
+    {
+        /** Host tempo in beats per minute; 0 when the host gives none. */
+        std::atomic<double> hostTempoBpm{ 0.0 };
+        /** The ceiling limiter reduced by more than 1.5 dB within the last 80 ms. */
+        std::atomic<bool> limitingIndicator{ false };
+        /** Smoothed input level of channel 0 and channel 1 (channel 0 again for mono), dBFS;
+            after Gain on processed blocks, before it on bypassed ones. */
+        std::atomic<float> inputLevelDbLeft{ -140.0f };
+        std::atomic<float> inputLevelDbRight{ -140.0f };
+        /** Minus the slow gain reduction at the end of the latest processed block, dB. */
+        std::atomic<float> slowReductionDisplayDb{ 0.0f };
+        /** The largest fast reduction of any block since getGainReductionSample last took it, dB. */
+        std::atomic<float> fastReductionPeak{ 0.0f };
+    };
+
+    const AudioReadouts& audioReadouts() const noexcept { return published; }
+
+    /** SKY tau from the editor, in seconds. */
+    void setSkyTau (float seconds);
+    /** Current slow reduction, and how much deeper the fast reduction went since the last
+        call (the fast peak is taken, so each call sees only what happened since). */
+    GainReductionSample getGainReductionSample();
+
+    /** For the editor's tests and benchmarks only: the readouts to store into, as the audio path
+        would, so that a display can be driven without audio. */
+    AudioReadouts& audioReadoutsForDisplayTests() noexcept { return published; }
+
+    //==============================================================================
+    // Data, in the order it is built in; the public members say who touches them.
+
+    /** Message thread: the preset browser's modified dot. */
     int redDotState = 0;
+    /** Set by the constructor, read by the about window and the preset browser. */
     juce::String wrapperTypeName;
     juce::String osName;
     juce::String versionString;
-
-    std::atomic<double> hostTempoBpm{ 0.0 };
-    std::atomic<bool> limitingIndicator{ false };
 
 private:
     // Raw parameter values for the audio thread, written only by parameterChanged.
@@ -152,35 +202,59 @@ private:
     mutable juce::CriticalSection stateLock;
 
 public:
+    /** The parameter tree and the A/B slots: message thread and host threads, under the state
+        lock for anything beyond JUCE's own parameter calls. */
     juce::AudioProcessorValueTreeState valueTreeState;
     ABSlotStore abSlots;
 
+    /** Message thread: the editor asks its timer to tell the host that the state changed. */
     int hostDisplayUpdatePending = 0;
+    /** Written by setMeterReference51 and read by the audio thread and the editor. */
     std::atomic<bool> meterReference51{ false };
+    /** Written by prepareToPlay; read by setMeterReference51 and the editor. */
     std::atomic<bool> hasChannelsBeyond51{ false };
-
-    //==============================================================================
-    // Audio path. The editor reads the meters and the published readouts below; the rest is
-    // the processor's own. The members keep the order they are built in, so the access changes.
-
-    /** SKY tau from the editor, in seconds (message thread). */
-    void setSkyTau (float seconds);
-    /** Current slow reduction, and how much deeper the fast reduction went since the last
-        call (the fast peak is taken, so each call sees only what happened since). */
-    GainReductionSample getGainReductionSample();
 
 private:
     friend struct PluginProcessorInspector;
 
     /** The per-block core, in place; the block must fit the prepared size and channels. */
     void processAudio (juce::AudioBuffer<double>& buffer);
+    // Its steps, in the order a block takes them; n samples, numIn input channels.
+    /** Whether the host plays or the input carries signal: meters run while it does, and
+        start afresh when it begins. */
+    void followActivity (const juce::AudioBuffer<double>& buffer, int n);
+    /** Input loudness (through the 5.1 fold-down with ref51) and the input peaks, before Gain. */
+    void measureInput (const juce::AudioBuffer<double>& buffer, int n, int numIn, bool ref51);
+    /** The bypassed block: the input level, the latency the host compensates, the Match gain. */
+    void processBypassed (juce::AudioBuffer<double>& buffer, int n, int numIn, bool matchOn);
+    /** Up to 8x, the gain stages and the safety knee there, and back down. */
+    void limitOversampled (juce::AudioBuffer<double>& buffer, int n, float ceiling, float loudness,
+                           float rawLevel);
+    /** The block's gain reduction to the readouts, the meters and the limiting indicator. */
+    void publishGainReduction (float fast, int n);
+    /** The output meters before Trim, Trim, and the meters after it. */
+    void trimAndMeasureOutput (juce::AudioBuffer<double>& buffer, int n, int numIn, bool ref51);
     /** The gain stages at 8x on the upsampled block: peak envelope, ceiling limiter, slope
         detector and the slow gain on the 1-ms control grid. Returns the limiter's largest
         reduction in the block, dB. */
     float processGainStages (int numSamples8x, float ceiling, float loudness, float rawLevel) noexcept;
+    /** The peak envelope and the ceiling limiter on it, which follows the slope detector's
+        envelope into slopeEnvelopeBuffer on the way. Returns the limiter's largest reduction. */
+    float limitPeaks8x (int numSamples8x, float ceiling) noexcept;
+    /** The slow gain: stretch by stretch of the control grid, the slope detector takes its
+        envelopes, each control step moves the follower, and the reduction is ramped in between. */
+    void applySlowGain (int numSamples8x, float ceiling, float loudness, float rawLevel, float fast) noexcept;
+    /** A control step's target while the gate is open: baseDb (the loudness above the level the
+        Ceiling sets) with the look-ahead and the drift, dB. */
+    float openGateTargetDb (float baseDb, float foresight, double stepSeconds) noexcept;
+    /** The reduction of one stretch within a control period, from the control counter on,
+        ramped linearly in dB between the previous and the current target. */
+    void rampSlowGain (double* const* channels, int numChannels, int start, int count) noexcept;
 
     /** One-pole average of |x| per channel (0.3 s) into the input level readouts. */
     void measureInputLevel (const juce::AudioBuffer<double>& buffer, int numSamples, int numChannels);
+
+    AudioReadouts published;
 
     juce::AudioBuffer<double> doublePrecisionBuffer;
     Oversampler oversampler;
@@ -192,6 +266,8 @@ private:
     DriftModulator drift;
 
 public:
+    /** The meters: their readouts() and resets for any thread, their measurements the audio
+        thread's (see MeterEngine). */
     MeterEngine meters;
 
 private:
@@ -204,11 +280,6 @@ private:
     float previousTargetDb = 0.0f;
     float currentTargetDb = 0.0f;
 
-public:
-    std::atomic<float> slowReductionDisplayDb{ 0.0f };
-    std::atomic<float> fastReductionPeak{ 0.0f };
-
-private:
     std::vector<double> peakEnvelopeBuffer;
     /** Per 8x sample the slope detector's envelope, followed inside the ceiling limiter's loop
         and handed to the detector at the control steps. */
@@ -216,11 +287,6 @@ private:
     std::vector<double> inputLevelState;
     double inputLevelCoefficient = 0.0;
 
-public:
-    std::atomic<float> inputLevelDbLeft{ -140.0f };
-    std::atomic<float> inputLevelDbRight{ -140.0f };
-
-private:
     ChannelLayoutInfo channelLayout;
     BypassDelay bypassDelay;
 

@@ -1,4 +1,5 @@
 #include "engine/PluginProcessor.h"
+#include "engine/dsp/GainMath.h"
 #include "engine/meters/MeterMath.h"
 
 #include "shared/Identifiers.h"
@@ -8,39 +9,33 @@
 
 namespace
 {
-    /** dB to gain on the audio path: 0 at or below -100 dB. */
-    inline double gainFromDb (double db) noexcept { return db <= -100.0 ? 0.0 : std::pow (10.0, db / 20.0); }
+// Anything beyond +60 dBFS is not programme; squared in the loudness filters it would
+// overflow and leave every running average undefined for good.
+constexpr double maxInputMagnitude = 1000.0;
 
-    // Anything beyond +60 dBFS is not programme; squared in the loudness filters it would
-    // overflow and leave every running average undefined for good.
-    constexpr double maxInputMagnitude = 1000.0;
-
-    /** Non-finite samples become silence and absurdly large ones are clamped, so that one bad
-        sample can never poison a filter, a meter or the limiter's state. */
-    void sanitiseInput (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
+/** Non-finite samples become silence and absurdly large ones are clamped, so that one bad
+    sample can never poison a filter, a meter or the limiter's state. */
+void sanitiseInput (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
     {
-        for (int ch = 0; ch < numChannels; ++ch)
+        auto* x = buffer.getWritePointer (ch);
+
+        for (int i = 0; i < numSamples; ++i)
         {
-            auto* x = buffer.getWritePointer (ch);
+            const double v = x[i];
 
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const double v = x[i];
-
-                if (! (std::abs (v) <= maxInputMagnitude))
-                    x[i] = std::isfinite (v) ? std::copysign (maxInputMagnitude, v) : 0.0;
-            }
+            if (!(std::abs (v) <= maxInputMagnitude))
+                x[i] = std::isfinite (v) ? std::copysign (maxInputMagnitude, v) : 0.0;
         }
     }
+}
 
-    /** The level readouts floor at -140 for silence and at -150 dB otherwise. */
-    float levelToDb (double value) noexcept
-    {
-        if (value <= 1e-12)
-            return -140.0f;
-
-        return (float) std::max (20.0 * std::log10 (value), -150.0);
-    }
+/** The level readouts floor at -140 for silence and at -150 dB otherwise. */
+float levelToDb (double value) noexcept
+{
+    return (float) GainMath::dbFromGain (value, 1e-12, -140.0, -150.0);
+}
 } // namespace
 
 //==================================================================================================
@@ -87,7 +82,8 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         parameterChanged (ParamIDs::match, match->load());
 
     for (auto* foldDown : { &outputFoldDownBuffer, &inputFoldDownBuffer })
-        if (foldDown->getNumChannels() != FoldDown51::numChannels || foldDown->getNumSamples() != preparedSize)
+        if (foldDown->getNumChannels() != FoldDown51::numChannels ||
+            foldDown->getNumSamples() != preparedSize)
             foldDown->setSize (FoldDown51::numChannels, preparedSize);
 
     outputFoldDownBuffer.clear();
@@ -98,16 +94,16 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     inputLevelCoefficient = 1.0 - std::exp (-1.0 / (0.3 * sampleRate));
     inputLevelState.assign ((size_t) std::max (1, channelLayout.numChannels), 0.0);
-    inputLevelDbLeft.store (-140.0f, std::memory_order_relaxed);
-    inputLevelDbRight.store (-140.0f, std::memory_order_relaxed);
+    published.inputLevelDbLeft.store (-140.0f, std::memory_order_relaxed);
+    published.inputLevelDbRight.store (-140.0f, std::memory_order_relaxed);
 
     drift.setEnergy (energyPercent.load() / 100.0f);
 
     controlPeriodSamples = 8 * gainFollower.samplesPerMs;
     controlSampleCounter = 0;
     lastSlowReductionDb = previousTargetDb = currentTargetDb = 0.0f;
-    slowReductionDisplayDb.store (0.0f, std::memory_order_relaxed);
-    fastReductionPeak.store (0.0f, std::memory_order_relaxed);
+    published.slowReductionDisplayDb.store (0.0f, std::memory_order_relaxed);
+    published.fastReductionPeak.store (0.0f, std::memory_order_relaxed);
 
     if (oversampler.latencySamples != getLatencySamples())
         setLatencySamples (oversampler.latencySamples);
@@ -124,7 +120,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     limitingHoldSamples = juce::roundToInt (sampleRate * 0.08);
     limitingHoldCounter = 0;
-    limitingIndicator.store (false, std::memory_order_relaxed);
+    published.limitingIndicator.store (false, std::memory_order_relaxed);
 
     preparedBlockSize = preparedSize;
     preparedChannels = numInputChannels;
@@ -146,8 +142,8 @@ void PluginProcessor::releaseResources()
 
     controlSampleCounter = 0;
     lastSlowReductionDb = previousTargetDb = currentTargetDb = 0.0f;
-    slowReductionDisplayDb.store (0.0f, std::memory_order_relaxed);
-    fastReductionPeak.store (0.0f, std::memory_order_relaxed);
+    published.slowReductionDisplayDb.store (0.0f, std::memory_order_relaxed);
+    published.fastReductionPeak.store (0.0f, std::memory_order_relaxed);
 }
 
 //==================================================================================================
@@ -247,7 +243,43 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
         return;
 
     sanitiseInput (buffer, numIn, n);
+    followActivity (buffer, n);
 
+    const bool matchOn = matchState.load() > 0.5f;
+    const bool ref51 = meterReference51.load (std::memory_order_relaxed) &&
+                       hasChannelsBeyond51.load (std::memory_order_relaxed);
+    meters.setRequestedReference51 (ref51 ? 1 : 0);
+
+    measureInput (buffer, n, numIn, ref51);
+
+    if (bypassState.load() > 0.5f)
+    {
+        processBypassed (buffer, n, numIn, matchOn);
+        return;
+    }
+
+    bypassDelay.remember (buffer, n);
+
+    const float ceiling = ceilingDb.load();
+
+    inputGain.apply (buffer, numIn, n, GainMath::gainFromDb<double> (gainDb.load()));
+    measureInputLevel (buffer, n, numIn);
+
+    skyTracker.adaptTau ((float) slopeDetector.longSlope, foresightPercent.load() / 100.0f);
+    skyTracker.process (buffer, n);
+
+    limitOversampled (buffer, n, ceiling, skyTracker.loudnessLufs(), skyTracker.levelDb());
+    trimAndMeasureOutput (buffer, n, numIn, ref51);
+
+    processedMatchGain.apply (buffer, numIn, n,
+                              matchOn
+                                  ? GainMath::gainFromDb<double> (
+                                        meters.readouts().matchGainProcessed.load (std::memory_order_relaxed))
+                                  : 1.0);
+}
+
+void PluginProcessor::followActivity (const juce::AudioBuffer<double>& buffer, int n)
+{
     // Activity: the transport plays, or it stands but the input carries signal.
     bool active = true;
     double tempo = 0.0;
@@ -261,24 +293,22 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
 
             active = position->getIsPlaying();
 
-            if (! active)
-                active = ! buffer.hasBeenCleared() && buffer.getMagnitude (0, n) > 0.00001;
+            if (!active)
+                active = !buffer.hasBeenCleared() && buffer.getMagnitude (0, n) > 0.00001;
         }
     }
 
     // Every meter starts afresh when playback or signal begins.
-    if (active && ! meteringActive)
+    if (active && !meteringActive)
         meters.resetAllMeters (false);
 
-    meters.meteringEnabled = active;
+    meters.setMeteringEnabled (active);
     meteringActive = active;
-    hostTempoBpm.store (tempo, std::memory_order_relaxed);
+    published.hostTempoBpm.store (tempo, std::memory_order_relaxed);
+}
 
-    const bool matchOn = matchState.load() > 0.5f;
-    const bool ref51 = meterReference51.load (std::memory_order_relaxed)
-                       && hasChannelsBeyond51.load (std::memory_order_relaxed);
-    meters.setRequestedReference51 (ref51 ? 1 : 0);
-
+void PluginProcessor::measureInput (const juce::AudioBuffer<double>& buffer, int n, int numIn, bool ref51)
+{
     // Input loudness, before Gain, bypassed or not.
     if (ref51)
     {
@@ -290,45 +320,42 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
         meters.processInputLoudness (buffer, n);
     }
 
-    if (meters.meteringEnabled)
-    {
-        meters.updatePeakHold (n, buffer.getReadPointer (0), meters.inputPeakRaw[0], meters.inputPeakHoldDb[0]);
-        meters.updatePeakHold (n, buffer.getReadPointer (numIn > 1 ? 1 : 0), meters.inputPeakRaw[1],
-                               meters.inputPeakHoldDb[1]);
-    }
+    meters.processInputPeaks (buffer.getReadPointer (0), buffer.getReadPointer (numIn > 1 ? 1 : 0), n);
+}
 
-    if (bypassState.load() > 0.5f)
-    {
-        measureInputLevel (buffer, n, numIn);
-        bypassDelay.process (buffer, n);
-
-        bypassedMatchGain.apply (
-            buffer, numIn, n, matchOn ? gainFromDb (meters.matchGainBypassed.load (std::memory_order_relaxed)) : 1.0);
-
-        return;
-    }
-
-    bypassDelay.remember (buffer, n);
-
-    const float ceiling = ceilingDb.load();
-
-    inputGain.apply (buffer, numIn, n, gainFromDb (gainDb.load()));
+void PluginProcessor::processBypassed (juce::AudioBuffer<double>& buffer, int n, int numIn, bool matchOn)
+{
     measureInputLevel (buffer, n, numIn);
+    bypassDelay.process (buffer, n);
 
-    skyTracker.adaptTau ((float) slopeDetector.longSlope, foresightPercent.load() / 100.0f);
-    skyTracker.process (buffer, n);
-    const float loudness = skyTracker.loudnessLufs();
-    const float rawLevel = skyTracker.levelDb();
+    bypassedMatchGain.apply (buffer, numIn, n,
+                             matchOn
+                                 ? GainMath::gainFromDb<double> (
+                                       meters.readouts().matchGainBypassed.load (std::memory_order_relaxed))
+                                 : 1.0);
+}
 
+void PluginProcessor::limitOversampled (juce::AudioBuffer<double>& buffer, int n, float ceiling,
+                                        float loudness, float rawLevel)
+{
     const int numSamples8x = oversampler.upsample (buffer, n);
     const float fast = processGainStages (numSamples8x, ceiling, loudness, rawLevel);
-    auto& buffer8x = oversampler.buffer8x;
 
+    publishGainReduction (fast, n);
+
+    safetyKnee.setCeilingDb (ceiling);
+    safetyKnee.process (oversampler.buffer8x, numSamples8x);
+
+    oversampler.downsample (buffer, n);
+}
+
+void PluginProcessor::publishGainReduction (float fast, int n)
+{
     lastSlowReductionDb = currentTargetDb;
-    slowReductionDisplayDb.store (-currentTargetDb, std::memory_order_relaxed);
-    MeterMath::atomicMax (fastReductionPeak, fast);
+    published.slowReductionDisplayDb.store (-currentTargetDb, std::memory_order_relaxed);
+    MeterMath::atomicMax (published.fastReductionPeak, fast);
 
-    if (meters.meteringEnabled)
+    if (meters.isMeteringEnabled())
         meters.updateGainReductionMeter (lastSlowReductionDb, fast, n);
 
     if (fast > 1.5f)
@@ -336,21 +363,19 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
     else
         limitingHoldCounter = std::max (limitingHoldCounter - n, 0);
 
-    limitingIndicator.store (limitingHoldCounter > 0, std::memory_order_relaxed);
+    published.limitingIndicator.store (limitingHoldCounter > 0, std::memory_order_relaxed);
     ceilingLimiter.maxReductionDb = 0.0f;
+}
 
-    safetyKnee.setCeilingDb (ceiling);
-    safetyKnee.process (buffer8x, numSamples8x);
-
-    oversampler.downsample (buffer, n);
-
+void PluginProcessor::trimAndMeasureOutput (juce::AudioBuffer<double>& buffer, int n, int numIn, bool ref51)
+{
     // Measured on what actually leaves the plug-in (before Trim), not on the 8x signal.
     meters.processTruePeak (buffer, n);
     meters.processSamplePeaks (buffer, n);
 
     const float trim = trimDb.load();
-    meters.trimDb = trim;
-    outputTrim.apply (buffer, numIn, n, gainFromDb (trim));
+    meters.setTrimDb (trim);
+    outputTrim.apply (buffer, numIn, n, GainMath::gainFromDb<double> (trim));
     meters.processTrimPeak (buffer, n);
 
     if (ref51)
@@ -365,12 +390,10 @@ void PluginProcessor::processAudio (juce::AudioBuffer<double>& buffer)
     }
 
     meters.processCorrelation (buffer, n);
-
-    processedMatchGain.apply (
-        buffer, numIn, n, matchOn ? gainFromDb (meters.matchGainProcessed.load (std::memory_order_relaxed)) : 1.0);
 }
 
-void PluginProcessor::measureInputLevel (const juce::AudioBuffer<double>& buffer, int numSamples, int numChannels)
+void PluginProcessor::measureInputLevel (const juce::AudioBuffer<double>& buffer, int numSamples,
+                                         int numChannels)
 {
     if (numSamples < 1 || numChannels < 1)
         return;
@@ -437,16 +460,19 @@ void PluginProcessor::measureInputLevel (const juce::AudioBuffer<double>& buffer
     const double left = inputLevelState[0];
     const double right = channels >= 2 ? inputLevelState[1] : inputLevelState[0];
 
-    inputLevelDbLeft.store (levelToDb (left), std::memory_order_relaxed);
-    inputLevelDbRight.store (levelToDb (right), std::memory_order_relaxed);
+    published.inputLevelDbLeft.store (levelToDb (left), std::memory_order_relaxed);
+    published.inputLevelDbRight.store (levelToDb (right), std::memory_order_relaxed);
 }
 
-void PluginProcessor::setSkyTau (float seconds) { skyTracker.setTau (seconds); }
+void PluginProcessor::setSkyTau (float seconds)
+{
+    skyTracker.setTau (seconds);
+}
 
 GainReductionSample PluginProcessor::getGainReductionSample()
 {
     GainReductionSample sample;
-    sample.currentDb = slowReductionDisplayDb.load (std::memory_order_relaxed);
-    sample.deepestDb = sample.currentDb - fastReductionPeak.exchange (0.0f);
+    sample.currentDb = published.slowReductionDisplayDb.load (std::memory_order_relaxed);
+    sample.deepestDb = sample.currentDb - published.fastReductionPeak.exchange (0.0f);
     return sample;
 }

@@ -3,19 +3,81 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+/** The gains of a reduction that moves linearly in dB across a control period: geometric in
+    the sample index, so one power per period and a multiplication per sample give the same
+    gains as a power per sample, to rounding. Four interleaved sequences, each stepping four
+    samples at a time, keep the multiplications from waiting on each other. */
+struct GeometricRamp
+{
+    /** From fromDb on, changing by periodChangeDb over periodSamples samples. */
+    GeometricRamp (float fromDb, float periodChangeDb, int periodSamples) noexcept
+    {
+        const double step = std::pow (10.0, -periodChangeDb / (20.0 * periodSamples));
+        g0 = std::pow (10.0, -fromDb / 20.0);
+        g1 = g0 * step;
+        g2 = g1 * step;
+        g3 = g2 * step;
+        step4 = step * step * step * step;
+    }
+
+    /** The gains of the next samples, in fours (gains has room for length rounded up to four). */
+    void fill (double* gains, int length) noexcept
+    {
+        for (int i = 0; i < length; i += 4)
+        {
+            gains[i] = g0;
+            gains[i + 1] = g1;
+            gains[i + 2] = g2;
+            gains[i + 3] = g3;
+            moveOn();
+        }
+    }
+
+    /** Moves past the next samples without their gains. */
+    void skip (int length) noexcept
+    {
+        for (int i = 0; i < length; i += 4)
+            moveOn();
+    }
+
+private:
+    void moveOn() noexcept
+    {
+        g0 *= step4;
+        g1 *= step4;
+        g2 *= step4;
+        g3 *= step4;
+    }
+
+    double g0, g1, g2, g3, step4;
+};
+
+void multiplyChannels (double* const* channels, int numChannels, int offset, const double* gains,
+                       int length) noexcept
+{
+    for (int k = 0; k < numChannels; ++k)
+    {
+        double* x = channels[k] + offset;
+
+        for (int i = 0; i < length; ++i)
+            x[i] *= gains[i];
+    }
+}
+} // namespace
+
 float PluginProcessor::processGainStages (int numSamples8x, float ceiling, float loudness,
                                           float rawLevel) noexcept
 {
+    const float fast = limitPeaks8x (numSamples8x, ceiling);
+    applySlowGain (numSamples8x, ceiling, loudness, rawLevel, fast);
+    return fast;
+}
+
+float PluginProcessor::limitPeaks8x (int numSamples8x, float ceiling) noexcept
+{
     auto& buffer8x = oversampler.buffer8x;
-    const int channels8x = buffer8x.getNumChannels();
-
-    // Loudness channels as 8x pointers; LFE channels are never limited or slowed.
-    double* loudnessWrite[CeilingLimiter::maxLimitedChannels];
-    int numLoudness = 0;
-
-    for (const int ch : channelLayout.loudnessChannels)
-        if (ch < channels8x && numLoudness < CeilingLimiter::maxLimitedChannels)
-            loudnessWrite[numLoudness++] = buffer8x.getWritePointer (ch);
 
     jassert ((int) peakEnvelopeBuffer.size() >= numSamples8x);
     double* peak = peakEnvelopeBuffer.data();
@@ -28,10 +90,25 @@ float PluginProcessor::processGainStages (int numSamples8x, float ceiling, float
     // well; and it follows the slope detector's envelope in its own serial loop, where that
     // chain costs next to nothing. The detector takes the envelopes at the control steps.
     jassert ((int) slopeEnvelopeBuffer.size() >= numSamples8x);
-    double* slopeEnvelope = slopeEnvelopeBuffer.data();
     auto follower = slopeDetector.follower();
-    ceilingLimiter.process (buffer8x, numSamples8x, peak, &follower, slopeEnvelope);
-    const float fast = ceilingLimiter.maxReductionDb;
+    ceilingLimiter.process (buffer8x, numSamples8x, peak, &follower, slopeEnvelopeBuffer.data());
+
+    return ceilingLimiter.maxReductionDb;
+}
+
+void PluginProcessor::applySlowGain (int numSamples8x, float ceiling, float loudness, float rawLevel,
+                                     float fast) noexcept
+{
+    auto& buffer8x = oversampler.buffer8x;
+    const int channels8x = buffer8x.getNumChannels();
+
+    // Loudness channels as 8x pointers; LFE channels are never limited or slowed.
+    double* loudnessWrite[CeilingLimiter::maxLimitedChannels];
+    int numLoudness = 0;
+
+    for (const int ch : channelLayout.loudnessChannels)
+        if (ch < channels8x && numLoudness < CeilingLimiter::maxLimitedChannels)
+            loudnessWrite[numLoudness++] = buffer8x.getWritePointer (ch);
 
     gainFollower.setComposure (composurePercent.load() / 100.0f);
     const float foresight = juce::jlimit (0.0f, 1.0f, foresightPercent.load() / 100.0f);
@@ -39,122 +116,8 @@ float PluginProcessor::processGainStages (int numSamples8x, float ceiling, float
 
     const double stepSeconds = (double) controlPeriodSamples / (8.0 * preparedSampleRate);
     const bool gateOpen = rawLevel >= -60.0f;
-
-    // The applied reduction moves linearly in dB across each control period, so its gain is
-    // geometric in the sample index: one power per period and a multiplication per sample
-    // give the same gains as a power per sample, to rounding. Four interleaved sequences, each
-    // stepping four samples at a time, keep the multiplications from waiting on each other.
-    double slowGains[4] = { 1.0, 1.0, 1.0, 1.0 };
-    double slowGainStep4 = 1.0;
-
-    auto startRamp = [&]
-    {
-        const float from = previousTargetDb + ((float) controlSampleCounter / (float) controlPeriodSamples) *
-                                                  (currentTargetDb - previousTargetDb);
-        const double step =
-            std::pow (10.0, -(currentTargetDb - previousTargetDb) / (20.0 * controlPeriodSamples));
-        slowGains[0] = std::pow (10.0, -from / 20.0);
-
-        for (int k = 1; k < 4; ++k)
-            slowGains[k] = slowGains[k - 1] * step;
-
-        slowGainStep4 = step * step * step * step;
-    };
-
-    startRamp();
-
-    auto controlStep = [&]
-    {
-        controlSampleCounter = 0;
-        float target = 0.0f;
-
-        if (gateOpen)
-        {
-            const float base = std::max (loudness + 16.0f - ceiling, 0.0f);
-            float lookAhead = foresight > 0.0f ? slopeDetector.lookAheadAmount (foresight) : 0.0f;
-            lookAhead = std::min (lookAhead, 2.0f);
-            target = std::max (drift.next (base, stepSeconds) + lookAhead, 0.0f);
-        }
-
-        previousTargetDb = currentTargetDb;
-        currentTargetDb = gainFollower.process (fast, target);
-        startRamp();
-    };
-
-    // Gains of a stretch of samples within one control period (each stretch starts with a
-    // fresh ramp), then applied channel by channel. The chunk is a multiple of four, so the
-    // interleaved sequences run on across chunks.
-    constexpr int gainChunk = 256;
-    float reductions[gainChunk];
-    double gains[gainChunk];
-
-    auto applySlowGain = [&] (int start, int count)
-    {
-        double g0 = slowGains[0], g1 = slowGains[1], g2 = slowGains[2], g3 = slowGains[3];
-        const double step4 = slowGainStep4;
-
-        for (int done = 0; done < count; done += gainChunk)
-        {
-            const int length = std::min (gainChunk, count - done);
-            const int first = controlSampleCounter + done;
-            const float from = previousTargetDb;
-            const float span = currentTargetDb - previousTargetDb;
-            const float period = (float) controlPeriodSamples;
-            int applied = 0, beyondRange = 0;
-
-            for (int i = 0; i < length; ++i)
-            {
-                reductions[i] = from + ((float) (first + i) / period) * span;
-                applied += reductions[i] > 0.001f ? 1 : 0;
-                beyondRange |= reductions[i] >= 100.0f ? 1 : 0;
-            }
-
-            if (applied == 0)
-            {
-                // Nothing to apply; the sequences still move on to the next chunk.
-                for (int i = 0; i < length; i += 4)
-                {
-                    g0 *= step4;
-                    g1 *= step4;
-                    g2 *= step4;
-                    g3 *= step4;
-                }
-
-                continue;
-            }
-
-            for (int i = 0; i < length; i += 4)
-            {
-                gains[i] = g0;
-                gains[i + 1] = g1;
-                gains[i + 2] = g2;
-                gains[i + 3] = g3;
-                g0 *= step4;
-                g1 *= step4;
-                g2 *= step4;
-                g3 *= step4;
-            }
-
-            // Gains of 1 multiply exactly, so samples under 0.001 dB stay untouched. While the
-            // slow stage works, every sample of a stretch takes its gain as it is.
-            if (applied < length || beyondRange != 0)
-            {
-                for (int i = 0; i < length; ++i)
-                {
-                    const float x = reductions[i];
-                    gains[i] = x > 0.001f ? (x >= 100.0f ? 0.0 : gains[i]) : 1.0;
-                }
-            }
-
-            for (int k = 0; k < numLoudness; ++k)
-            {
-                double* x = loudnessWrite[k] + start + done;
-
-                for (int i = 0; i < length; ++i)
-                    x[i] *= gains[i];
-            }
-        }
-    };
+    const float baseDb = std::max (loudness + 16.0f - ceiling, 0.0f);
+    const double* slopeEnvelope = slopeEnvelopeBuffer.data();
 
     // Stretches between control steps. A step at a sample reads the slopes with that sample
     // in them, and that sample already gets the new period's gain.
@@ -166,18 +129,78 @@ float PluginProcessor::processGainStages (int numSamples8x, float ceiling, float
         {
             slopeDetector.append (slopeEnvelope + i, 1);
             measured = 1;
-            controlStep();
+
+            const float target = gateOpen ? openGateTargetDb (baseDb, foresight, stepSeconds) : 0.0f;
+            controlSampleCounter = 0;
+            previousTargetDb = currentTargetDb;
+            currentTargetDb = gainFollower.process (fast, target);
         }
 
         const int length = std::min (controlPeriodSamples - controlSampleCounter, numSamples8x - i);
         slopeDetector.append (slopeEnvelope + i + measured, length - measured);
-        applySlowGain (i, length);
+        rampSlowGain (loudnessWrite, numLoudness, i, length);
         controlSampleCounter += length;
         i += length;
     }
 
     // The next block adapts τ to the long slope as it stands at the end of this one.
     slopeDetector.updateSlopes();
+}
 
-    return fast;
+float PluginProcessor::openGateTargetDb (float baseDb, float foresight, double stepSeconds) noexcept
+{
+    float lookAhead = foresight > 0.0f ? slopeDetector.lookAheadAmount (foresight) : 0.0f;
+    lookAhead = std::min (lookAhead, 2.0f);
+
+    // The drift advances only on the steps that compute a target.
+    return std::max (drift.next (baseDb, stepSeconds) + lookAhead, 0.0f);
+}
+
+void PluginProcessor::rampSlowGain (double* const* channels, int numChannels, int start, int count) noexcept
+{
+    const float from = previousTargetDb;
+    const float span = currentTargetDb - previousTargetDb;
+    const float period = (float) controlPeriodSamples;
+    GeometricRamp ramp (from + ((float) controlSampleCounter / period) * span, span, controlPeriodSamples);
+
+    // Gains of the stretch in chunks, then applied channel by channel. The chunk is a multiple
+    // of four, so the interleaved sequences run on across chunks.
+    constexpr int gainChunk = 256;
+    float reductions[gainChunk];
+    double gains[gainChunk];
+
+    for (int done = 0; done < count; done += gainChunk)
+    {
+        const int length = std::min (gainChunk, count - done);
+        const int first = controlSampleCounter + done;
+        int applied = 0, beyondRange = 0;
+
+        for (int i = 0; i < length; ++i)
+        {
+            reductions[i] = from + ((float) (first + i) / period) * span;
+            applied += reductions[i] > 0.001f ? 1 : 0;
+            beyondRange |= reductions[i] >= 100.0f ? 1 : 0;
+        }
+
+        if (applied == 0)
+        {
+            ramp.skip (length);
+            continue;
+        }
+
+        ramp.fill (gains, length);
+
+        // Gains of 1 multiply exactly, so samples under 0.001 dB stay untouched. While the
+        // slow stage works, every sample of a stretch takes its gain as it is.
+        if (applied < length || beyondRange != 0)
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                const float x = reductions[i];
+                gains[i] = x > 0.001f ? (x >= 100.0f ? 0.0 : gains[i]) : 1.0;
+            }
+        }
+
+        multiplyChannels (channels, numChannels, start + done, gains, length);
+    }
 }

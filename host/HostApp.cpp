@@ -72,6 +72,131 @@ void checkIsFile (const juce::File& file, const char* what)
     if (!file.existsAsFile())
         throw HostError ("no such file: " + file.getFullPathName());
 }
+
+/** What a render reads: the input file or the built-in programme, with the output file and
+    format it goes to. Filled in place, since the source reads from its members. */
+struct RenderInput
+{
+    OfflineRenderer::Source source;
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::AudioBuffer<float> programme;
+    AudioFileIO::OutputFormat outputFormat;
+    /** The input file's samples as described to the user; empty for the programme. */
+    juce::String inputSamples;
+    juce::File outputFile;
+};
+
+/** Where a render writes: the output file, if any, and the sink that feeds it. */
+struct RenderOutput
+{
+    std::unique_ptr<AudioFileIO::Output> file;
+    OfflineRenderer::Sink sink;
+};
+
+void openInputFile (AudioFileIO& files, const HostOptions& options, RenderInput& input)
+{
+    input.reader = files.openReader (options.inputFile);
+    auto& reader = *input.reader;
+
+    // Below this rate the loudness meters cannot be designed and would only show floors.
+    if (reader.sampleRate < KWeightingFilter::lowestSampleRate)
+        throw HostError ("sample rate " + juce::String (reader.sampleRate, 0) + " Hz is below the " +
+                         juce::String (KWeightingFilter::lowestSampleRate, 0) +
+                         " Hz the meters measure from: " + options.inputFile.getFullPathName());
+
+    input.source.sampleRate = reader.sampleRate;
+    input.source.numChannels = static_cast<int> (reader.numChannels);
+    input.source.numFrames = reader.lengthInSamples;
+    input.source.layout = AudioFileIO::declaredLayout (reader, options.inputFile);
+    input.source.read = [&reader] (juce::AudioBuffer<float>& dest, juce::int64 position, int count)
+    { reader.read (&dest, 0, count, position, true, true); };
+    input.inputSamples = AudioFileIO::describeSamples (reader);
+
+    input.outputFormat = files.formatForRender (reader, options.writeFloat);
+    if (input.outputFile == juce::File())
+        input.outputFile = AudioFileIO::defaultOutputFor (options.inputFile, input.outputFormat);
+}
+
+void openProgramme (AudioFileIO& files, const HostOptions& options, RenderInput& input)
+{
+    input.programme = TestProgramme::generate();
+    input.source = OfflineRenderer::sourceFor (input.programme, TestProgramme::sampleRate,
+                                               juce::AudioChannelSet::stereo());
+
+    if (input.outputFile != juce::File())
+        input.outputFormat = files.formatForFile (input.outputFile, options.writeFloat);
+}
+
+void openOutput (AudioFileIO& files, const HostOptions& options, RenderInput& input, RenderOutput& output)
+{
+    if (input.outputFile == juce::File())
+        return;
+
+    if (options.inputFile != juce::File() && input.outputFile == options.inputFile)
+        throw HostError ("the output would replace the input: " + input.outputFile.getFullPathName());
+
+    const auto& source = input.source;
+    output.file = files.createOutput (input.outputFile, input.outputFormat, source.sampleRate,
+                                      source.numChannels, source.layout);
+    auto* out = output.file.get();
+    output.sink = [out, &source] (const juce::AudioBuffer<float>& block, int start, int count)
+    {
+        // Only the file's channels are written, whatever the plug-in's buffer holds.
+        const juce::AudioBuffer<float> view (const_cast<float* const*> (block.getArrayOfReadPointers()),
+                                             source.numChannels, start, count);
+        // The first failed write ends the render: a full disk stays full.
+        if (!out->writer->writeFromAudioSampleBuffer (view, 0, count))
+            out->file.abandon();
+    };
+
+    const auto outputSamples = input.outputFormat.describe();
+    if (input.inputSamples.isNotEmpty() && !options.writeFloat && outputSamples != input.inputSamples)
+        std::cerr << "t48host: note: the input's samples (" << input.inputSamples << ") are written as "
+                  << outputSamples << ", the nearest this host writes" << std::endl;
+}
+
+void reportRender (HostReport& report, const HostOptions& options, const RenderInput& input,
+                   const RenderOutput& output, const OfflineRenderer::Result& result)
+{
+    const auto& source = input.source;
+    const auto audioSeconds = static_cast<double> (result.frames) / source.sampleRate;
+    report.add ("input", "Input",
+                options.inputFile != juce::File() ? options.inputFile.getFullPathName()
+                                                  : juce::String ("built-in test programme"));
+    report.add ("inputSamples", "Input samples",
+                input.inputSamples.isNotEmpty() ? juce::var (input.inputSamples) : juce::var());
+    report.add ("output", "Output",
+                input.outputFile != juce::File() ? juce::var (input.outputFile.getFullPathName())
+                                                 : juce::var());
+    report.add ("outputSamples", "Output samples",
+                output.file != nullptr ? juce::var (input.outputFormat.describe()) : juce::var());
+    report.add ("sampleRate", "Sample rate", source.sampleRate, "Hz");
+    report.add ("channels", "Channels", source.numChannels);
+    report.add ("layout", "Layout", result.layoutName);
+    report.add ("fileSpeakers", "Speakers the file declares",
+                source.layout.size() > 0 ? juce::var (source.layout.getSpeakerArrangementAsString())
+                                         : juce::var());
+    report.add ("frames", "Frames", result.frames);
+    report.add ("seconds", "Duration", audioSeconds, "s");
+    report.add ("blockSize", "Block size", result.blockSize, "samples");
+    report.add ("compensatedSamples", "Latency compensated", result.latencySamples, "samples");
+    report.add ("precision", "Precision", result.usedDoublePrecision ? "double" : "single");
+    report.add ("latencySamples", "Latency", result.latencySamples, "samples");
+    report.add ("wallSeconds", "Wall time", result.wallSeconds, "s");
+    report.add ("processSeconds", "Time in the plug-in", result.processSeconds, "s");
+    report.add ("realTimeFactor", "Real-time factor",
+                result.processSeconds > 0.0 ? juce::var (audioSeconds / result.processSeconds) : juce::var(),
+                "x");
+}
+
+/** The parameters as they stand after the render. */
+void reportParameters (HostReport& report, PluginParameters& parameters)
+{
+    juce::Array<juce::var> used;
+    for (const auto& info : parameters.list())
+        used.add (HostReport::row ({ { "id", info.id }, { "name", info.name }, { "text", info.text } }));
+    report.addTable ("parametersUsed", "Parameters used", used);
+}
 } // namespace
 
 HostApp::HostApp (HostOptions o)
@@ -143,118 +268,31 @@ void HostApp::writeProgramme()
 void HostApp::renderInto (juce::AudioProcessor& processor, PluginParameters& parameters)
 {
     AudioFileIO files;
-    OfflineRenderer::Source source;
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    juce::AudioBuffer<float> programme;
-    AudioFileIO::OutputFormat outputFormat;
-    juce::String inputSamples;
-    auto outputFile = options.outputFile;
+    RenderInput input;
+    input.outputFile = options.outputFile;
 
     if (options.inputFile != juce::File())
-    {
-        reader = files.openReader (options.inputFile);
-
-        // Below this rate the loudness meters cannot be designed and would only show floors.
-        if (reader->sampleRate < KWeightingFilter::lowestSampleRate)
-            throw HostError ("sample rate " + juce::String (reader->sampleRate, 0) + " Hz is below the " +
-                             juce::String (KWeightingFilter::lowestSampleRate, 0) +
-                             " Hz the meters measure from: " + options.inputFile.getFullPathName());
-
-        source.sampleRate = reader->sampleRate;
-        source.numChannels = static_cast<int> (reader->numChannels);
-        source.numFrames = reader->lengthInSamples;
-        source.layout = AudioFileIO::declaredLayout (*reader, options.inputFile);
-        source.read = [&reader] (juce::AudioBuffer<float>& dest, juce::int64 position, int count)
-        { reader->read (&dest, 0, count, position, true, true); };
-        inputSamples = AudioFileIO::describeSamples (*reader);
-
-        outputFormat = files.formatForRender (*reader, options.writeFloat);
-        if (outputFile == juce::File())
-            outputFile = AudioFileIO::defaultOutputFor (options.inputFile, outputFormat);
-    }
+        openInputFile (files, options, input);
     else
-    {
-        programme = TestProgramme::generate();
-        source = OfflineRenderer::sourceFor (programme, TestProgramme::sampleRate,
-                                             juce::AudioChannelSet::stereo());
-
-        if (outputFile != juce::File())
-            outputFormat = files.formatForFile (outputFile, options.writeFloat);
-    }
+        openProgramme (files, options, input);
 
     // The layout is settled before the output file is made, so a refused layout leaves no
     // file behind.
-    OfflineRenderer::applyLayoutFor (processor, source.numChannels, source.layout);
+    OfflineRenderer::applyLayoutFor (processor, input.source.numChannels, input.source.layout);
 
-    std::unique_ptr<AudioFileIO::Output> output;
-    OfflineRenderer::Sink sink;
-
-    if (outputFile != juce::File())
-    {
-        if (options.inputFile != juce::File() && outputFile == options.inputFile)
-            throw HostError ("the output would replace the input: " + outputFile.getFullPathName());
-
-        output = files.createOutput (outputFile, outputFormat, source.sampleRate, source.numChannels,
-                                     source.layout);
-        auto* out = output.get();
-        sink = [out, &source] (const juce::AudioBuffer<float>& block, int start, int count)
-        {
-            // Only the file's channels are written, whatever the plug-in's buffer holds.
-            const juce::AudioBuffer<float> view (const_cast<float* const*> (block.getArrayOfReadPointers()),
-                                                 source.numChannels, start, count);
-            // The first failed write ends the render: a full disk stays full.
-            if (!out->writer->writeFromAudioSampleBuffer (view, 0, count))
-                out->file.abandon();
-        };
-
-        const auto outputSamples = outputFormat.describe();
-        if (inputSamples.isNotEmpty() && !options.writeFloat && outputSamples != inputSamples)
-            std::cerr << "t48host: note: the input's samples (" << inputSamples << ") are written as "
-                      << outputSamples << ", the nearest this host writes" << std::endl;
-    }
+    RenderOutput output;
+    openOutput (files, options, input, output);
 
     const auto showProgress = options.progress || ::isatty (STDERR_FILENO) != 0;
     OfflineRenderer renderer (processor, { options.blockSize, options.doublePrecision, showProgress });
     MeterReadouts meters (processor);
-    const auto result = renderer.render (source, sink, &meters);
+    const auto result = renderer.render (input.source, output.sink, &meters);
 
-    if (output != nullptr)
-        output->commit();
+    if (output.file != nullptr)
+        output.file->commit();
 
-    const auto audioSeconds = static_cast<double> (result.frames) / source.sampleRate;
-    report.add ("input", "Input",
-                options.inputFile != juce::File() ? options.inputFile.getFullPathName()
-                                                  : juce::String ("built-in test programme"));
-    report.add ("inputSamples", "Input samples",
-                inputSamples.isNotEmpty() ? juce::var (inputSamples) : juce::var());
-    report.add ("output", "Output",
-                outputFile != juce::File() ? juce::var (outputFile.getFullPathName()) : juce::var());
-    report.add ("outputSamples", "Output samples",
-                output != nullptr ? juce::var (outputFormat.describe()) : juce::var());
-    report.add ("sampleRate", "Sample rate", source.sampleRate, "Hz");
-    report.add ("channels", "Channels", source.numChannels);
-    report.add ("layout", "Layout", result.layoutName);
-    report.add ("fileSpeakers", "Speakers the file declares",
-                source.layout.size() > 0 ? juce::var (source.layout.getSpeakerArrangementAsString())
-                                         : juce::var());
-    report.add ("frames", "Frames", result.frames);
-    report.add ("seconds", "Duration", audioSeconds, "s");
-    report.add ("blockSize", "Block size", result.blockSize, "samples");
-    report.add ("compensatedSamples", "Latency compensated", result.latencySamples, "samples");
-    report.add ("precision", "Precision", result.usedDoublePrecision ? "double" : "single");
-    report.add ("latencySamples", "Latency", result.latencySamples, "samples");
-    report.add ("wallSeconds", "Wall time", result.wallSeconds, "s");
-    report.add ("processSeconds", "Time in the plug-in", result.processSeconds, "s");
-    report.add ("realTimeFactor", "Real-time factor",
-                result.processSeconds > 0.0 ? juce::var (audioSeconds / result.processSeconds) : juce::var(),
-                "x");
-
-    // The parameters as they stand after the render.
-    juce::Array<juce::var> used;
-    for (const auto& info : parameters.list())
-        used.add (HostReport::row ({ { "id", info.id }, { "name", info.name }, { "text", info.text } }));
-    report.addTable ("parametersUsed", "Parameters used", used);
-
+    reportRender (report, options, input, output, result);
+    reportParameters (report, parameters);
     meters.addTo (report);
 }
 
@@ -270,7 +308,7 @@ bool HostApp::serveMatchSwitchOff (juce::AudioProcessor& processor, PluginParame
     // meters hold that request; a wrapper's are out of reach, and the plug-in behind it
     // follows the same rule. The host does what the editor would.
     if (auto* linked = dynamic_cast<PluginProcessor*> (&processor))
-        if (!linked->meters.matchOffRequest.exchange (false))
+        if (!linked->meters.takeMatchOffRequest())
             return false;
 
     parameters.set (ParamIDs::match, "OFF");

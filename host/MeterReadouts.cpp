@@ -11,9 +11,6 @@ juce::var finiteOrNull (float value)
 {
     return std::isfinite (value) ? juce::var ((double) value) : juce::var();
 }
-
-/** The momentary window in the meter's 100-ms blocks; the short-term one is its whole ring. */
-constexpr int momentaryBlocks = 4;
 } // namespace
 
 MeterReadouts::MeterReadouts (juce::AudioProcessor& processor)
@@ -61,7 +58,7 @@ void MeterReadouts::blockOut (const juce::AudioBuffer<float>& block, int numFram
 {
     if (linked != nullptr)
     {
-        take (linked->meters);
+        take (linked->meters.readouts());
         return;
     }
 
@@ -73,34 +70,34 @@ void MeterReadouts::blockOut (const juce::AudioBuffer<float>& block, int numFram
     hostMeters.processSamplePeaks (work, numFrames);
     hostMeters.processOutputLoudness (work, numFrames);
     hostMeters.processCorrelation (work, numFrames);
-    take (hostMeters);
+    take (hostMeters.readouts());
 }
 
-void MeterReadouts::take (const MeterEngine& meters)
+void MeterReadouts::take (const MeterEngine::Readouts& readouts)
 {
     // Until a window is full its readout is the mean of the blocks there are, which a
     // loud start would carry into the maximum.
-    if (meters.outputRingCount >= momentaryBlocks)
+    if (readouts.momentaryWindowFull())
     {
-        snapshot.momentaryMax = juce::jmax (snapshot.momentaryMax, meters.outputMomentary.load());
+        snapshot.momentaryMax = juce::jmax (snapshot.momentaryMax, readouts.outputMomentary.load());
         snapshot.momentaryFull = true;
     }
-    if (meters.outputRingCount >= MeterEngine::ringSize)
+    if (readouts.shortTermWindowFull())
     {
-        snapshot.shortTermMax = juce::jmax (snapshot.shortTermMax, meters.outputShortTerm.load());
+        snapshot.shortTermMax = juce::jmax (snapshot.shortTermMax, readouts.outputShortTerm.load());
         snapshot.shortTermFull = true;
     }
-    snapshot.integrated = meters.outputIntegrated.load();
-    snapshot.range = meters.loudnessRangeLu.load();
-    snapshot.inputIntegrated = meters.inputIntegrated.load();
-    snapshot.truePeak = meters.truePeakDb.load();
-    snapshot.samplePeak = meters.samplePeakDb.load();
-    snapshot.trimPeak = meters.trimPeakDb.load();
-    snapshot.lfePeak = meters.lfePeakDb.load();
-    snapshot.correlation = meters.correlation.load();
-    snapshot.grMax = meters.grMaxDb.load();
-    snapshot.matchDifference = meters.matchDifference();
-    snapshot.peakToLoudness = meters.peakToLoudnessRatio();
+    snapshot.integrated = readouts.outputIntegrated.load();
+    snapshot.range = readouts.loudnessRangeLu.load();
+    snapshot.inputIntegrated = readouts.inputIntegrated.load();
+    snapshot.truePeak = readouts.truePeakDb.load();
+    snapshot.samplePeak = readouts.samplePeakDb.load();
+    snapshot.trimPeak = readouts.trimPeakDb.load();
+    snapshot.lfePeak = readouts.lfePeakDb.load();
+    snapshot.correlation = readouts.correlation.load();
+    snapshot.grMax = readouts.grMaxDb.load();
+    snapshot.matchDifference = readouts.matchDifference();
+    snapshot.peakToLoudness = readouts.peakToLoudnessRatio();
 }
 
 void MeterReadouts::addTo (HostReport& report) const

@@ -39,7 +39,7 @@ private:
         float correlation = 1.0f, grMax = 0.0f, matchDifference = 0.0f, peakToLoudness = 0.0f;
     };
 
-    void take (const MeterEngine& meters);
+    void take (const MeterEngine::Readouts& readouts);
     void copyToWork (const juce::AudioBuffer<float>& block, int numFrames);
 
     PluginProcessor* linked = nullptr;

@@ -29,12 +29,45 @@ ZPresetManager::ZPresetManager (PluginProcessor& owner)
     if (presetsRoot.getFullPathName().isEmpty() || !presetsRoot.exists())
         presetsRoot.createDirectory();
 
+    // Children in this order, later ones on top: the tree and the list, then the buttons
+    // and panels of the operations, then the header.
+    buildTree();
+    wireListModel();
+    addTreeAndList();
+    addSaveControls();
+    addFolderControls();
+    addRenameControls();
+    addSaveAsControls();
+    addKeyListener (this);
+    addHeaderButtons();
+
+    // Clicks on the empty areas, the backdrop included, reach the editor beneath.
+    setOpaque (false);
+    setInterceptsMouseClicks (false, true);
+
+    startTimer (markerTimerId, markerRepaintMs);
+    startTimer (markerDelayTimerId, markerDelayMs);
+
+    setBrowserVisible (false);
+
+    // A missing entry reads "-1": a fresh instance shows the marker from the first paint.
+    processor.redDotState = processor.getExtraValue (ExtraKeys::redDotState).toString().getIntValue();
+    markerShown = processor.redDotState != 0;
+
+    refreshPresetName();
+}
+
+void ZPresetManager::buildTree()
+{
     tree.setRootItemVisible (true);
     tree.setDefaultOpenness (true);
     tree.setLookAndFeel (&treeLookAndFeel);
     onFolderSelected = [this] (const juce::File& folder) { folderSelected (folder); };
     buildTreeItems();
+}
 
+void ZPresetManager::wireListModel()
+{
     listModel.setFolder (presetsRoot);
     presetList.updateContent();
 
@@ -59,7 +92,10 @@ ZPresetManager::ZPresetManager (PluginProcessor& owner)
     favouritesFile.set (ownedFavouritesFile.get(), false);
     listModel.favouritesFile = ownedFavouritesFile.get();
     listModel.loadFavourites();
+}
 
+void ZPresetManager::addTreeAndList()
+{
     addAndMakeVisible (tree);
     presetList.setModel (&listModel);
     addAndMakeVisible (presetList);
@@ -74,12 +110,20 @@ ZPresetManager::ZPresetManager (PluginProcessor& owner)
     presetList.onKeyPressed = [this] (const juce::KeyPress& key) { return onListKey (key); };
     tree.onKeyPressed = [this] (const juce::KeyPress& key) { return onTreeKey (key); };
 
-    const auto addPanel = [this] (juce::Component& panel)
-    {
-        addAndMakeVisible (panel);
-        panel.setVisible (false);
-    };
+    setWantsKeyboardFocus (true);
+    presetList.setMultipleSelectionEnabled (false);
+    presetList.setMouseMoveSelectsRows (false);
+    presetList.setRowSelectedOnMouseDown (true);
+}
 
+void ZPresetManager::addHiddenPanel (juce::Component& panel)
+{
+    addAndMakeVisible (panel);
+    panel.setVisible (false);
+}
+
+void ZPresetManager::addSaveControls()
+{
     addBrowserButton (saveButton, saveLookAndFeel);
     saveButton.onClick = [this] { promptOverwrite(); };
     saveButton.setButtonText (PresetTexts::saveButton);
@@ -90,8 +134,11 @@ ZPresetManager::ZPresetManager (PluginProcessor& owner)
         overwritePanel.setVisible (false);
         resized();
     };
-    addPanel (overwritePanel);
+    addHiddenPanel (overwritePanel);
+}
 
+void ZPresetManager::addFolderControls()
+{
     newFolderButton.setButtonText (PresetTexts::newFolderButton);
     newFolderButton.onClick = [this] { createNewFolder(); };
     addBrowserButton (newFolderButton, newFolderLookAndFeel);
@@ -110,13 +157,11 @@ ZPresetManager::ZPresetManager (PluginProcessor& owner)
         deletePanel.setVisible (false);
         resized();
     };
-    addPanel (deletePanel);
+    addHiddenPanel (deletePanel);
+}
 
-    setWantsKeyboardFocus (true);
-    presetList.setMultipleSelectionEnabled (false);
-    presetList.setMouseMoveSelectsRows (false);
-    presetList.setRowSelectedOnMouseDown (true);
-
+void ZPresetManager::addRenameControls()
+{
     renameButton.setButtonText (PresetTexts::renameButton);
     const auto closeRenamePanels = [this]
     {
@@ -126,9 +171,10 @@ ZPresetManager::ZPresetManager (PluginProcessor& owner)
     renameNoticePanel.onConfirm = closeRenamePanels;
     renameNoticePanel.onCancel = closeRenamePanels;
     renameButton.onClick = [this] { promptRename(); };
-    addPanel (renameNoticePanel);
+    addHiddenPanel (renameNoticePanel);
     addBrowserButton (renameButton, renameLookAndFeel);
 
+    // Close before the rename panel, so that the panel lies above it as the others do.
     closeButton.setButtonText (PresetTexts::closeButton);
     closeButton.onClick = [this] { setBrowserVisible (false); };
     addBrowserButton (closeButton, closeLookAndFeel);
@@ -144,8 +190,11 @@ ZPresetManager::ZPresetManager (PluginProcessor& owner)
         resized();
     };
     renamePanel.nameEditor.setLookAndFeel (&editorLookAndFeel);
-    addPanel (renamePanel);
+    addHiddenPanel (renamePanel);
+}
 
+void ZPresetManager::addSaveAsControls()
+{
     saveAsButton.setButtonText (PresetTexts::saveAsButton);
     saveAsButton.onClick = [this] { toggleSaveAsPanel(); };
     addBrowserButton (saveAsButton, saveAsLookAndFeel);
@@ -157,10 +206,11 @@ ZPresetManager::ZPresetManager (PluginProcessor& owner)
         repaint();
     };
     saveAsPanel.nameEditor.setLookAndFeel (&editorLookAndFeel);
-    addPanel (saveAsPanel);
+    addHiddenPanel (saveAsPanel);
+}
 
-    addKeyListener (this);
-
+void ZPresetManager::addHeaderButtons()
+{
     addBrowserButton (presetNameButton, presetNameLookAndFeel);
     presetNameButton.onClick = [this] { openBrowserAtCurrentPreset(); };
 
@@ -168,21 +218,6 @@ ZPresetManager::ZPresetManager (PluginProcessor& owner)
     previousLookAndFeel.useMouseDownState = true;
     addBrowserButton (nextButton, nextLookAndFeel);
     nextLookAndFeel.useMouseDownState = true;
-
-    // Clicks on the empty areas, the backdrop included, reach the editor beneath.
-    setOpaque (false);
-    setInterceptsMouseClicks (false, true);
-
-    startTimer (markerTimerId, markerRepaintMs);
-    startTimer (markerDelayTimerId, markerDelayMs);
-
-    setBrowserVisible (false);
-
-    // A missing entry reads "-1": a fresh instance shows the marker from the first paint.
-    processor.redDotState = processor.getExtraValue (ExtraKeys::redDotState).toString().getIntValue();
-    markerShown = processor.redDotState != 0;
-
-    refreshPresetName();
 }
 
 ZPresetManager::~ZPresetManager()

@@ -115,7 +115,14 @@ public:
     void promptRename();
     void beginRename();
     void showRenamePanel (const juce::String& name);
+    /** The rename panel's check mark: the listed folder when no row is selected, else the
+        selected preset. */
     void renameItem (const juce::String& typedName);
+    /** The listed folder (not the presets root) to the name, beside where it is. */
+    void renameListedFolder (const juce::String& legalName);
+    /** The selected preset (not a Default) to the name, in its folder; its favourite, the
+        list and the current preset follow it. */
+    void renameSelectedPreset (const juce::String& legalName);
     void promptDelete();
     void deleteItem();
     void createNewFolder();
@@ -127,7 +134,21 @@ public:
 private:
     friend struct ZPresetManagerInspector;
 
+    // The construction's steps, in the order it takes them.
+    void buildTree();
+    void wireListModel();
+    void addTreeAndList();
+    void addSaveControls();
+    void addFolderControls();
+    /** The rename notice, Rename, Close and the rename panel. */
+    void addRenameControls();
+    void addSaveAsControls();
+    /** The name button and the previous and next arrows. */
+    void addHeaderButtons();
+
     void addBrowserButton (juce::ToggleButton& button, LAFs::ButtonLAF& buttonLook);
+    /** A panel as a child, hidden until an operation shows it. */
+    void addHiddenPanel (juce::Component& panel);
     void layoutTreeItem (ZTreeViewItem* item);
     void buildTreeItems();
     void folderSelected (const juce::File& folder);
@@ -135,6 +156,8 @@ private:
         selects the folder the list shows, and the buttons that Favorites disables come back. */
     void followListedFolderInTree();
     void favouritesChanged();
+    /** After a preset moved: its favourite, the list, the current preset and the selection. */
+    void followRenamedPreset (const juce::File& oldFile, const juce::File& newFile);
     void hidePanels();
     bool isCtrlS (const juce::KeyPress& key) const;
     /** The marker's square: the name button's corner. */

@@ -406,38 +406,44 @@ void ZPresetManager::renameItem (const juce::String& typedName)
     const auto legalName = makeLegalName (typedName);
 
     if (presetList.getSelectedRow() < 0)
+        renameListedFolder (legalName);
+    else
+        renameSelectedPreset (legalName);
+}
+
+void ZPresetManager::renameListedFolder (const juce::String& legalName)
+{
+    const auto folder = listModel.getFolder();
+
+    if (folder == presetsRoot || !folder.isDirectory() ||
+        !PresetStore::liesInsidePresetsRoot (folder, false) || legalName.isEmpty())
+        return;
+
+    const auto target = folder.getParentDirectory().getChildFile (legalName);
+
+    if (target.getFullPathName() == folder.getFullPathName())
+        return;
+
+    if (PresetStore::isTaken (target))
     {
-        const auto folder = listModel.getFolder();
-
-        if (folder == presetsRoot || !folder.isDirectory() ||
-            !PresetStore::liesInsidePresetsRoot (folder, false) || legalName.isEmpty())
-            return;
-
-        const auto target = folder.getParentDirectory().getChildFile (legalName);
-
-        if (target.getFullPathName() == folder.getFullPathName())
-            return;
-
-        if (PresetStore::isTaken (target))
-        {
-            WarningBox::show (warningBoxes, PresetTexts::renameFolderTitle, PresetTexts::folderAlreadyExists);
-            return;
-        }
-
-        if (!folder.moveFileTo (target))
-        {
-            WarningBox::show (warningBoxes, PresetTexts::renameFolderTitle,
-                              PresetTexts::couldNotRenameFolder);
-            return;
-        }
-
-        listModel.setFolder (target);
-        presetList.updateContent();
-        selectFolderInTree (target);
-        resized();
+        WarningBox::show (warningBoxes, PresetTexts::renameFolderTitle, PresetTexts::folderAlreadyExists);
         return;
     }
 
+    if (!folder.moveFileTo (target))
+    {
+        WarningBox::show (warningBoxes, PresetTexts::renameFolderTitle, PresetTexts::couldNotRenameFolder);
+        return;
+    }
+
+    listModel.setFolder (target);
+    presetList.updateContent();
+    selectFolderInTree (target);
+    resized();
+}
+
+void ZPresetManager::renameSelectedPreset (const juce::String& legalName)
+{
     const auto oldFile = selectedRowFile();
 
     if (!oldFile.existsAsFile() || PresetStore::isDefaultPreset (oldFile) ||
@@ -467,6 +473,11 @@ void ZPresetManager::renameItem (const juce::String& typedName)
         return;
     }
 
+    followRenamedPreset (oldFile, newFile);
+}
+
+void ZPresetManager::followRenamedPreset (const juce::File& oldFile, const juce::File& newFile)
+{
     // A favourite stays a favourite under its new name; the file may have changed meanwhile.
     listModel.loadFavourites();
 

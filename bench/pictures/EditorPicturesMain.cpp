@@ -34,7 +34,7 @@ void save (const juce::Image& image, const juce::File& file)
 void publish (PluginProcessor& processor, int step)
 {
     MovingMeterValues::publish (processor, step);
-    auto& m = processor.meters;
+    auto& m = processor.meters.readoutsForDisplayTests();
     m.truePeakDb = 0.4f;
     m.trimPeakDb = 0.3f;
     m.lfePeakDb = -2.0f;

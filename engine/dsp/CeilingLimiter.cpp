@@ -138,6 +138,15 @@ struct StaticCurve
 {
     double kneeStart, kneeEnd, threshold, inverseTwiceWidth;
 
+    static StaticCurve of (const CeilingLimiter& limiter) noexcept
+    {
+        const double width = 6.0 * limiter.knee;
+        // A multiplication where the curve divides by its width, as the gain's exponent takes
+        // c times -0.05: a rounding apart, well inside what the logarithm and the power take.
+        return { limiter.thresholdDb - width / 2.0, limiter.thresholdDb + width / 2.0, limiter.thresholdDb,
+                 1.0 / (2.0 * width) };
+    }
+
     /** level holds log10 of the peaks on the way in and their targets on the way out; the
         same operations for one lane or many. */
     template <typename V>
@@ -153,16 +162,211 @@ struct StaticCurve
     }
 };
 
+/** The buffer's limited channels, as write pointers. */
+struct LimitedChannels
+{
+    LimitedChannels (const CeilingLimiter& limiter, juce::AudioBuffer<double>& buffer) noexcept
+    {
+        int taken[CeilingLimiter::maxLimitedChannels];
+        count = limitedChannels (limiter, buffer.getNumChannels(), taken);
+
+        for (int k = 0; k < count; ++k)
+            data[k] = buffer.getWritePointer (taken[k]);
+    }
+
+    double* data[CeilingLimiter::maxLimitedChannels];
+    int count = 0;
+};
+
+/** The smoothed reduction (dB, never negative) and the coefficients that move it, carried
+    from chunk to chunk of a block. */
+struct Smoothing
+{
+    double reduction, attack, release;
+};
+
+/** The arrays one chunk of a block passes through. */
+struct ChunkWork
+{
+    static constexpr int size = 256;
+
+    double ownPeaks[size];
+    double work[size]; // the levels and targets, then the gains' exponents and the gains
+    double smoothed[size];
+    double towardsAttack[size], towardsRelease[size];
+};
+
+/** The largest magnitude per sample of a chunk over the limited channels. */
+void measureChunkPeaks (Set set, const LimitedChannels& channels, int start, int length,
+                        double* peak) noexcept
+{
+    const double* from[CeilingLimiter::maxLimitedChannels];
+
+    for (int ch = 0; ch < channels.count; ++ch)
+        from[ch] = channels.data[ch] + start;
+
+    largestOverChannels (set, from, channels.count, length, peak);
+}
+
+/** The static curve's target for each peak of a chunk, into work: the logarithms side by side,
+    then the curve several samples at a time, without branches. */
+template <int W>
+T48_LIMIT_INLINE void staticTargets (const StaticCurve& curve, const double* peak, double* work, int length,
+                                     Set set) noexcept
+{
+    using Lanes = typename LaneType<W>::Vector;
+
+    // Silent peaks read as the level floor; they only go through the logarithm raised to the
+    // threshold, so that it never sees a zero.
+    for (int i = 0; i < length; ++i)
+        work[i] = peak[i] > silentMagnitude ? peak[i] : silentMagnitude;
+
+    VectorMath::log10 (work, work, length, set);
+
+    // Below the knee the curve gives 0, so peaks the shortcut would skip get the same target.
+    int j = 0;
+
+    for (; j + W <= length; j += W)
+    {
+        Lanes level, magnitude;
+        std::memcpy (&level, work + j, sizeof level);
+        std::memcpy (&magnitude, peak + j, sizeof magnitude);
+        curve.targets (level, magnitude);
+        std::memcpy (work + j, &level, sizeof level);
+    }
+
+    for (; j < length; ++j)
+        curve.targets (work[j], peak[j]);
+}
+
+/** The one-pole smoothing towards the targets in work, the only serial part. smoothed[i] gets
+    the reduction after sample i and work[i] its gain's exponent; returns the chunk's largest
+    reduction. */
+template <typename Follow>
+T48_LIMIT_INLINE double smoothTowardsTargets (Smoothing& smoothing, ChunkWork& chunk, int length,
+                                              Follow follow) noexcept
+{
+    // (c - target) k + target, with k the attack coefficient when the target lies above c,
+    // else the release one, is k c + (1 - k) target; the second terms do not depend on c and
+    // are formed here, off the serial chain. Both candidates lie between c and the target, and
+    // the one with the smaller coefficient, the attack, is nearer the target: so the one to
+    // take is always the larger, and taking it needs no comparison of c with the target. A sum
+    // of products of values that are never negative is never negative, so the chain needs no
+    // clamp at 0 either.
+    const double attack = smoothing.attack;
+    const double release = smoothing.release;
+    jassert (attack <= release);
+    const double attackRest = 1.0 - attack;
+    const double releaseRest = 1.0 - release;
+
+    for (int i = 0; i < length; ++i)
+    {
+        chunk.towardsAttack[i] = attackRest * chunk.work[i];
+        chunk.towardsRelease[i] = releaseRest * chunk.work[i];
+    }
+
+    double c = smoothing.reduction;
+    double chunkTop = 0.0;
+
+    for (int i = 0; i < length; ++i)
+    {
+        const double attacking = attack * c + chunk.towardsAttack[i];
+        const double releasing = release * c + chunk.towardsRelease[i];
+        c = attacking > releasing ? attacking : releasing;
+        chunk.smoothed[i] = c;
+        // The target gives way to the gain's exponent; both are off the chain.
+        chunk.work[i] = c * -0.05;
+        chunkTop = c > chunkTop ? c : chunkTop;
+        follow (i);
+    }
+
+    smoothing.reduction = c;
+    return chunkTop;
+}
+
+/** The smoothing of a chunk whose targets are all 0, as smoothTowardsTargets leaves it. */
+template <typename Follow>
+T48_LIMIT_INLINE double releaseTowardsZero (Smoothing& smoothing, ChunkWork& chunk, int length,
+                                            Follow follow) noexcept
+{
+    // The update reduces to c * release exactly (c is never negative), which keeps the serial
+    // chain to one multiply per sample.
+    const double release = smoothing.release;
+    double c = smoothing.reduction;
+    double chunkTop = 0.0;
+
+    for (int i = 0; i < length; ++i)
+    {
+        c *= release;
+        chunk.smoothed[i] = c;
+        chunk.work[i] = c * -0.05;
+        chunkTop = c > chunkTop ? c : chunkTop;
+        follow (i);
+    }
+
+    smoothing.reduction = c;
+    return chunkTop;
+}
+
+/** One chunk's smoothing, with follow (i) run after sample i: towards the static targets when
+    a peak may lie over the knee, a release while a reduction remains, and otherwise no more
+    than follow. Returns the chunk's largest reduction. */
+template <int W, typename Follow>
+T48_LIMIT_INLINE double smoothChunk (Smoothing& smoothing, ChunkWork& chunk, const StaticCurve& curve,
+                                     const double* peak, int length, bool overKnee, Set set,
+                                     Follow follow) noexcept
+{
+    if (overKnee)
+    {
+        staticTargets<W> (curve, peak, chunk.work, length, set);
+        return smoothTowardsTargets (smoothing, chunk, length, follow);
+    }
+
+    if (smoothing.reduction > 0.0)
+        return releaseTowardsZero (smoothing, chunk, length, follow);
+
+    for (int i = 0; i < length; ++i)
+        follow (i);
+
+    return 0.0;
+}
+
+/** The gains of a chunk's smoothed reductions, into work from the exponents there: exactly 1
+    where the reduction is too small to apply. */
+T48_LIMIT_INLINE void gainsOfReductions (ChunkWork& chunk, int length, Set set) noexcept
+{
+    VectorMath::exp10 (chunk.work, chunk.work, length, set);
+
+    for (int i = 0; i < length; ++i)
+    {
+        const double reduction = chunk.smoothed[i];
+        const double gain = -reduction <= -100.0 ? 0.0 : chunk.work[i];
+        chunk.work[i] = reduction > smallestAppliedReductionDb ? gain : 1.0;
+    }
+}
+
+/** Every limited channel of a chunk times its gains. */
+T48_LIMIT_INLINE void applyGains (const LimitedChannels& channels, int start, const double* gains,
+                                  int length) noexcept
+{
+    for (int ch = 0; ch < channels.count; ++ch)
+    {
+        double* x = channels.data[ch] + start;
+
+        for (int i = 0; i < length; ++i)
+            x[i] *= gains[i];
+    }
+}
+
 /** The whole of process(), compiled once for each instruction set: the same operations on
-    any of them (no fused multiply-adds), only more of them side by side. */
+    any of them (no fused multiply-adds), only more of them side by side. The block runs in
+    chunks through the steps above: peaks, targets, smoothing, gains; a chunk without
+    reduction skips the gains. */
 template <int W>
 T48_LIMIT_INLINE void limit (CeilingLimiter& limiter, juce::AudioBuffer<double>& buffer, int numSamples,
                              const double* peaks, EnvelopeFollower* alongside, double* envelopes) noexcept
 {
     const Set set = limiter.getInstructionSet();
-    using Lanes = typename LaneType<W>::Vector;
-
-    const int numBufferChannels = buffer.getNumChannels();
     jassert (alongside == nullptr || (peaks != nullptr && envelopes != nullptr));
 
     if (alongside != nullptr && (peaks == nullptr || envelopes == nullptr))
@@ -171,7 +375,7 @@ T48_LIMIT_INLINE void limit (CeilingLimiter& limiter, juce::AudioBuffer<double>&
     jassert (numSamples <= buffer.getNumSamples());
     numSamples = std::min (numSamples, buffer.getNumSamples());
 
-    if (limiter.channels.empty() || numBufferChannels <= 0)
+    if (limiter.channels.empty() || buffer.getNumChannels() <= 0)
     {
         // Nothing to limit, but the envelope still follows every peak.
         if (alongside != nullptr)
@@ -181,186 +385,60 @@ T48_LIMIT_INLINE void limit (CeilingLimiter& limiter, juce::AudioBuffer<double>&
         return;
     }
 
-    int taken[CeilingLimiter::maxLimitedChannels];
-    const int numTaken = limitedChannels (limiter, numBufferChannels, taken);
-    double* data[CeilingLimiter::maxLimitedChannels];
-
-    for (int k = 0; k < numTaken; ++k)
-        data[k] = buffer.getWritePointer (taken[k]);
-
-    double c = limiter.reductionState.empty() ? 0.0 : limiter.reductionState.front();
-    double top = (double) limiter.maxReductionDb;
-    const double attack = limiter.attackCoefficient;
-    const double release = limiter.releaseCoefficient;
+    const LimitedChannels channels (limiter, buffer);
+    const StaticCurve curve = StaticCurve::of (limiter);
     const double quietBound = limiter.belowKneeMagnitude;
-
-    const double width = 6.0 * limiter.knee;
-    const double kneeStart = limiter.thresholdDb - width / 2.0;
-    const double kneeEnd = limiter.thresholdDb + width / 2.0;
-    const double threshold = limiter.thresholdDb;
-    // Multiplications where the static curve and the dB-to-gain conversion divide: a rounding
-    // apart, well inside what the logarithm and the power take anyway.
-    const double inverseTwiceWidth = 1.0 / (2.0 * width);
-
-    // Chunks in passes: peaks channel by channel over contiguous samples; the static targets,
-    // whose logarithms do not depend on each other; the one-pole smoothing, the only serial
-    // part; and the gains, again independent. Chunks without reduction skip the multiply.
-    constexpr int chunkSize = 256;
-    double ownPeaks[chunkSize];
-    double work[chunkSize]; // the levels and targets, then the gains' exponents and the gains
-    double smoothed[chunkSize];
-    double towardsAttack[chunkSize], towardsRelease[chunkSize];
+    Smoothing smoothing{ limiter.reductionState.empty() ? 0.0 : limiter.reductionState.front(),
+                         limiter.attackCoefficient, limiter.releaseCoefficient };
+    double top = (double) limiter.maxReductionDb;
+    ChunkWork chunk;
 
     // The follower runs on a local copy, so that its state stays in registers.
     EnvelopeFollower follower = alongside != nullptr ? *alongside : EnvelopeFollower{};
 
-    for (int start = 0; start < numSamples; start += chunkSize)
+    for (int start = 0; start < numSamples; start += ChunkWork::size)
     {
-        const int length = std::min (chunkSize, numSamples - start);
-        const double* peak = peaks != nullptr ? peaks + start : ownPeaks;
-        double* envelope = alongside != nullptr ? envelopes + start : nullptr;
-        auto followAt = [&] (int i) { envelope[i] = follower.follow (peak[i]); };
-        auto followNothing = [] (int) {};
+        const int length = std::min (ChunkWork::size, numSamples - start);
+        const double* peak = peaks != nullptr ? peaks + start : chunk.ownPeaks;
 
         if (peaks == nullptr)
-        {
-            const double* from[CeilingLimiter::maxLimitedChannels];
-
-            for (int ch = 0; ch < numTaken; ++ch)
-                from[ch] = data[ch] + start;
-
-            largestOverChannels (set, from, numTaken, length, ownPeaks);
-        }
+            measureChunkPeaks (set, channels, start, length, chunk.ownPeaks);
 
         // Peaks are magnitudes already, so their largest magnitude is their largest value.
-        const bool anyOverKnee = VectorMath::largestMagnitude (peak, length, set) > quietBound;
-        const double chunkStartReduction = c;
+        const bool overKnee = VectorMath::largestMagnitude (peak, length, set) > quietBound;
+        const double chunkStartReduction = smoothing.reduction;
         double chunkTop = 0.0;
 
-        if (anyOverKnee)
+        if (alongside != nullptr)
         {
-            // Silent peaks read as the level floor; they only go through the logarithm
-            // raised to the threshold, so that it never sees a zero.
-            for (int i = 0; i < length; ++i)
-                work[i] = peak[i] > silentMagnitude ? peak[i] : silentMagnitude;
-
-            VectorMath::log10 (work, work, length, set);
-
-            // The static curve several samples at a time, without branches; below the knee it
-            // gives 0, so peaks the shortcut would skip get the same target.
-            const StaticCurve curve{ kneeStart, kneeEnd, threshold, inverseTwiceWidth };
-            int j = 0;
-
-            for (; j + W <= length; j += W)
-            {
-                Lanes level, magnitude;
-                std::memcpy (&level, work + j, sizeof level);
-                std::memcpy (&magnitude, peak + j, sizeof magnitude);
-                curve.targets (level, magnitude);
-                std::memcpy (work + j, &level, sizeof level);
-            }
-
-            for (; j < length; ++j)
-                curve.targets (work[j], peak[j]);
-
-            // (c - target) k + target, with k the attack coefficient when the target lies
-            // above c, else the release one, is k c + (1 - k) target; the second terms do not
-            // depend on c and are formed here, off the serial chain. Both candidates lie between
-            // c and the target, and the one with the smaller coefficient, the attack, is nearer
-            // the target: so the one to take is always the larger, and taking it needs no
-            // comparison of c with the target. A sum of products of values that are never
-            // negative is never negative, so the chain needs no clamp at 0 either.
-            jassert (attack <= release);
-            const double attackRest = 1.0 - attack;
-            const double releaseRest = 1.0 - release;
-
-            for (int i = 0; i < length; ++i)
-            {
-                towardsAttack[i] = attackRest * work[i];
-                towardsRelease[i] = releaseRest * work[i];
-            }
-
-            auto smooth = [&] (auto follow)
-            {
-                for (int i = 0; i < length; ++i)
-                {
-                    const double attacking = attack * c + towardsAttack[i];
-                    const double releasing = release * c + towardsRelease[i];
-                    c = attacking > releasing ? attacking : releasing;
-                    smoothed[i] = c;
-                    // The target gives way to the gain's exponent; both are off the chain.
-                    work[i] = c * -0.05;
-                    chunkTop = c > chunkTop ? c : chunkTop;
-                    follow (i);
-                }
-            };
-
-            if (alongside != nullptr)
-                smooth (followAt);
-            else
-                smooth (followNothing);
+            double* envelope = envelopes + start;
+            chunkTop = smoothChunk<W> (smoothing, chunk, curve, peak, length, overKnee, set,
+                                       [&] (int i) { envelope[i] = follower.follow (peak[i]); });
         }
-        else if (c > 0.0)
+        else
         {
-            // With every target 0 the update reduces to c * release exactly (c is never
-            // negative), which keeps the serial chain to one multiply per sample.
-            auto releaseOnly = [&] (auto follow)
-            {
-                for (int i = 0; i < length; ++i)
-                {
-                    c *= release;
-                    smoothed[i] = c;
-                    work[i] = c * -0.05;
-                    chunkTop = c > chunkTop ? c : chunkTop;
-                    follow (i);
-                }
-            };
-
-            if (alongside != nullptr)
-                releaseOnly (followAt);
-            else
-                releaseOnly (followNothing);
-        }
-        else if (alongside != nullptr)
-        {
-            for (int i = 0; i < length; ++i)
-                followAt (i);
+            chunkTop = smoothChunk<W> (smoothing, chunk, curve, peak, length, overKnee, set, [] (int) {});
         }
 
         // A quiet chunk only releases, so it needs gains only if it started above the
         // smallest applied reduction.
-        if (!anyOverKnee && !(chunkStartReduction > smallestAppliedReductionDb))
+        if (!overKnee && !(chunkStartReduction > smallestAppliedReductionDb))
             continue;
 
         // Every smoothed value is at most the chunk's largest: none applies, nothing to do.
         if (!(chunkTop > smallestAppliedReductionDb))
             continue;
 
-        VectorMath::exp10 (work, work, length, set);
-
-        for (int i = 0; i < length; ++i)
-        {
-            const double reduction = smoothed[i];
-            const double gain = -reduction <= -100.0 ? 0.0 : work[i];
-            work[i] = reduction > smallestAppliedReductionDb ? gain : 1.0;
-        }
-
+        gainsOfReductions (chunk, length, set);
         top = std::max (top, chunkTop);
-
-        for (int ch = 0; ch < numTaken; ++ch)
-        {
-            double* x = data[ch] + start;
-
-            for (int i = 0; i < length; ++i)
-                x[i] *= work[i];
-        }
+        applyGains (channels, start, chunk.work, length);
     }
 
     if (alongside != nullptr)
         *alongside = follower;
 
     if (!limiter.reductionState.empty())
-        limiter.reductionState.front() = c;
+        limiter.reductionState.front() = smoothing.reduction;
 
     if ((float) top > limiter.maxReductionDb)
         limiter.maxReductionDb = (float) top;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/dsp/EnvelopeFollower.h"
+#include "engine/dsp/GainMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +57,7 @@ public:
     /** The envelope as a level: floorDb for 1e-12 and below. */
     static double levelDb (double linear) noexcept
     {
-        return linear > 1e-12 ? std::max (20.0 * std::log10 (linear), floorDb) : floorDb;
+        return GainMath::dbFromGain (linear, 1e-12, floorDb, floorDb);
     }
 
     static constexpr double floorDb = -140.0;

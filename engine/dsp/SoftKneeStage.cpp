@@ -1,5 +1,6 @@
 #include "engine/dsp/SoftKneeStage.h"
 
+#include "engine/dsp/GainMath.h"
 #include "engine/dsp/VectorMath.h"
 
 #include <algorithm>
@@ -79,11 +80,6 @@ std::pair<std::int64_t, std::int64_t> countUndecidedAndAbove (Set set, const dou
     (void) set;
     return countUndecidedAndAbovePlain (x, length, below, above);
 }
-
-inline double gainForDb (double db) noexcept
-{
-    return db <= -100.0 ? 0.0 : std::pow (10.0, db / 20.0);
-}
 } // namespace
 
 SoftKneeStage::SoftKneeStage() noexcept
@@ -103,7 +99,7 @@ void SoftKneeStage::updateBounds() noexcept
     upperBoundDb = (double) ceilingDb + kneeWidthDb / 2.0;
     kneeSlope = kneeWidthDb > 0.0 ? 1.0 / (2.0 * kneeWidthDb) : 1.0;
 
-    ceilingGain = gainForDb ((double) ceilingDb);
+    ceilingGain = GainMath::gainFromDb<double> (ceilingDb);
 
     // Every non-silent sample reads at least the level floor; below it there is no shortcut.
     belowKneeMagnitude =

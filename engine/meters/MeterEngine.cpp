@@ -1,5 +1,7 @@
 #include "engine/meters/MeterEngine.h"
 
+#include "engine/meters/MeterMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,7 +10,45 @@ namespace
 constexpr auto relaxed = std::memory_order_relaxed;
 constexpr int foldDownChannels = 6;
 constexpr int foldDownLoudnessChannels = 5;
+constexpr int momentaryBlocks = 4;
 } // namespace
+
+//==================================================================================================
+
+bool MeterEngine::Readouts::hasBothIntegrated() const noexcept
+{
+    return outputGatedCount.load (relaxed) > 0 && inputGatedCount.load (relaxed) > 0;
+}
+
+float MeterEngine::Readouts::matchDifference() const noexcept
+{
+    const float input = inputIntegrated.load (relaxed);
+    const float output = outputIntegrated.load (relaxed);
+
+    if (!hasBothIntegrated() || !(input > MeterMath::levelFloorDb) || !(output > MeterMath::levelFloorDb))
+        return std::nanf ("");
+
+    return input - output;
+}
+
+float MeterEngine::Readouts::peakToLoudnessRatio() const noexcept
+{
+    const float peak = truePeakDb.load (relaxed);
+    const float loudness = outputIntegrated.load (relaxed);
+    if (!(peak > MeterMath::levelFloorDb) || !(loudness > MeterMath::levelFloorDb))
+        return 0.0f;
+    return peak - loudness;
+}
+
+bool MeterEngine::Readouts::momentaryWindowFull() const noexcept
+{
+    return outputWindowBlocks.load (relaxed) >= momentaryBlocks;
+}
+
+bool MeterEngine::Readouts::shortTermWindowFull() const noexcept
+{
+    return outputWindowBlocks.load (relaxed) >= ringSize;
+}
 
 MeterEngine::MeterEngine() = default;
 
@@ -36,15 +76,9 @@ void MeterEngine::prepareMeters (double newSampleRate, double newOversampledRate
     grHoldSamples = (int) std::lround (sampleRate * 0.5);
     grDecayPerSample = 20.0f / (float) sampleRate;
 
-    for (auto* history : { &shortTermHistory, &outputGatedBlocks, &inputGatedBlocks, &lraSnapshot,
-                           &lraAbsoluteGated, &lraRelativeGated })
-    {
-        history->clear();
-        history->reserve ((size_t) maxHistory);
-    }
-    lraSorter.prepare (maxHistory);
-    for (auto* histogram : { &outputGatedHistogram, &inputGatedHistogram, &shortTermHistogram })
-        histogram->prepare();
+    outputGating.prepare();
+    inputGating.prepare();
+    loudnessRange.prepare();
 
     const auto maxMeasured = (size_t) std::max (numLoudnessChannels, foldDownLoudnessChannels);
     loudnessInputs.reserve (maxMeasured);
@@ -67,8 +101,8 @@ void MeterEngine::resetMeters()
 
     grFastHeld = 0.0f;
     grHoldCounter = 0;
-    grSlowDb.store (0.0f, relaxed);
-    grFastDb.store (0.0f, relaxed);
+    published.grSlowDb.store (0.0f, relaxed);
+    published.grFastDb.store (0.0f, relaxed);
 
     carryOutResets (requestTruePeak | requestOverFlag | requestSamplePeak | requestLfePeak | requestTrimPeak |
                     requestFoldDownTruePeak | requestInputPeakLeft | requestInputPeakRight |
@@ -80,8 +114,8 @@ void MeterEngine::resetMeters()
     correlationPos = 0;
     correlationCount = 0;
     sumL = sumR = sumLL = sumRR = sumLR = 0.0;
-    correlation.store (1.0f, relaxed);
+    published.correlation.store (1.0f, relaxed);
 
     resetMatchGains();
-    matchOffRequest.store (false, relaxed);
+    published.matchOffRequest.store (false, relaxed);
 }

@@ -13,22 +13,6 @@ constexpr auto relaxed = std::memory_order_relaxed;
 // Match learns the loudness difference between input and processed output once, when it is
 // switched on, from any thread: it reads the integrated readouts and writes the two gains.
 
-bool MeterEngine::hasBothIntegrated() const noexcept
-{
-    return outputGatedCount.load (relaxed) > 0 && inputGatedCount.load (relaxed) > 0;
-}
-
-float MeterEngine::matchDifference() const noexcept
-{
-    const float input = inputIntegrated.load (relaxed);
-    const float output = outputIntegrated.load (relaxed);
-
-    if (!hasBothIntegrated() || !(input > MeterMath::levelFloorDb) || !(output > MeterMath::levelFloorDb))
-        return std::nanf ("");
-
-    return input - output;
-}
-
 void MeterEngine::setMatch (float value, std::atomic<float>& matchState)
 {
     if (!(value > 0.5f))
@@ -45,13 +29,18 @@ void MeterEngine::setMatch (float value, std::atomic<float>& matchState)
     else
     {
         matchState.exchange (0.0f);
-        matchOffRequest.store (true, relaxed);
+        published.matchOffRequest.store (true, relaxed);
     }
+}
+
+bool MeterEngine::takeMatchOffRequest() noexcept
+{
+    return published.matchOffRequest.exchange (false);
 }
 
 bool MeterEngine::updateMatchGains()
 {
-    const float d = matchDifference();
+    const float d = published.matchDifference();
     if (!std::isfinite (d))
     {
         resetMatchGains();
@@ -60,7 +49,7 @@ bool MeterEngine::updateMatchGains()
 
     // The louder side is turned down by up to 18 dB, softly limited.
     const float g = 18.0f * std::tanh (d / 18.0f);
-    matchGainProcessed.store (std::min (0.0f, g), relaxed);
-    matchGainBypassed.store (std::min (0.0f, -g), relaxed);
+    published.matchGainProcessed.store (std::min (0.0f, g), relaxed);
+    published.matchGainBypassed.store (std::min (0.0f, -g), relaxed);
     return true;
 }

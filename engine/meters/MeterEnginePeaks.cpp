@@ -1,5 +1,6 @@
 #include "engine/meters/MeterEngine.h"
 
+#include "engine/dsp/GainMath.h"
 #include "engine/meters/MeterMath.h"
 
 #include <algorithm>
@@ -20,7 +21,8 @@ double largestOverChannels (const juce::AudioBuffer<double>& buffer, int numSamp
 void raiseMaximum (std::atomic<float>& raw, std::atomic<float>& db, double peak) noexcept
 {
     MeterMath::atomicMax (raw, (float) peak);
-    db.store (MeterMath::decibelsFromRaw (raw.load (relaxed)), relaxed);
+    // The floor for 1e-20 or less, as single precision compares it; no lower bound otherwise.
+    db.store ((float) GainMath::dbFromGain (raw.load (relaxed), 1e-20f, MeterMath::levelFloorDb), relaxed);
 }
 } // namespace
 
@@ -43,11 +45,11 @@ void MeterEngine::processTruePeak (const juce::AudioBuffer<double>& output, int 
 
     // The Trim is applied after this point, so the over indicator looks at the level the
     // listener gets.
-    const double q = (double) MeterMath::gainFromDecibels (trimDb) * p;
+    const double q = (double) GainMath::gainFromDb<float> (trimDb) * p;
     if (q > 1.0)
-        overFlag.store (true, relaxed);
+        published.overFlag.store (true, relaxed);
 
-    raiseMaximum (truePeakTrimRaw, truePeakDb, q);
+    raiseMaximum (truePeakTrimRaw, published.truePeakDb, q);
 }
 
 void MeterEngine::processSamplePeaks (const juce::AudioBuffer<double>& output, int numSamples) noexcept
@@ -56,7 +58,7 @@ void MeterEngine::processSamplePeaks (const juce::AudioBuffer<double>& output, i
     if (!meteringEnabled || output.getNumChannels() < 1 || numSamples < 1)
         return;
 
-    raiseMaximum (samplePeakRaw, samplePeakDb, largestOverChannels (output, numSamples));
+    raiseMaximum (samplePeakRaw, published.samplePeakDb, largestOverChannels (output, numSamples));
 
     if (lfeChannels.empty())
         return;
@@ -66,7 +68,7 @@ void MeterEngine::processSamplePeaks (const juce::AudioBuffer<double>& output, i
         if (ch >= 0 && ch < output.getNumChannels())
             lfePeak =
                 std::max (lfePeak, MeterMath::largestMagnitude (output.getReadPointer (ch), numSamples));
-    raiseMaximum (lfePeakRaw, lfePeakDb, lfePeak);
+    raiseMaximum (lfePeakRaw, published.lfePeakDb, lfePeak);
 }
 
 void MeterEngine::processTrimPeak (const juce::AudioBuffer<double>& output, int numSamples) noexcept
@@ -75,7 +77,7 @@ void MeterEngine::processTrimPeak (const juce::AudioBuffer<double>& output, int 
     if (!meteringEnabled || output.getNumChannels() < 1 || numSamples < 1)
         return;
 
-    raiseMaximum (trimPeakRaw, trimPeakDb, largestOverChannels (output, numSamples));
+    raiseMaximum (trimPeakRaw, published.trimPeakDb, largestOverChannels (output, numSamples));
 }
 
 void MeterEngine::processFoldDownTruePeak (const juce::AudioBuffer<double>& foldDown, int numSamples) noexcept
@@ -86,7 +88,7 @@ void MeterEngine::processFoldDownTruePeak (const juce::AudioBuffer<double>& fold
 
     const double p = foldDownInterpolator.processBlock (foldDown, 6, numSamples);
     if (p > 0.0)
-        raiseMaximum (foldDownTruePeakRaw, foldDownTruePeakDb, p);
+        raiseMaximum (foldDownTruePeakRaw, published.foldDownTruePeakDb, p);
 }
 
 void MeterEngine::processInputPeaks (const juce::AudioBuffer<double>& input, int numSamples) noexcept
@@ -95,9 +97,18 @@ void MeterEngine::processInputPeaks (const juce::AudioBuffer<double>& input, int
     if (!meteringEnabled || input.getNumChannels() < 1 || numSamples < 1)
         return;
 
-    updatePeakHold (numSamples, input.getReadPointer (0), inputPeakRaw[0], inputPeakHoldDb[0]);
-    updatePeakHold (numSamples, input.getReadPointer (input.getNumChannels() > 1 ? 1 : 0), inputPeakRaw[1],
-                    inputPeakHoldDb[1]);
+    processInputPeaks (input.getReadPointer (0), input.getReadPointer (input.getNumChannels() > 1 ? 1 : 0),
+                       numSamples);
+}
+
+void MeterEngine::processInputPeaks (const double* left, const double* right, int numSamples) noexcept
+{
+    servicePendingResets();
+    if (!meteringEnabled)
+        return;
+
+    updatePeakHold (numSamples, left, inputPeakRaw[0], published.inputPeakHoldDb[0]);
+    updatePeakHold (numSamples, right, inputPeakRaw[1], published.inputPeakHoldDb[1]);
 }
 
 void MeterEngine::updatePeakHold (int numSamples, const double* samples, std::atomic<float>& raw,
@@ -172,7 +183,7 @@ void MeterEngine::processCorrelation (const juce::AudioBuffer<double>& output, i
         if (vx >= 1e-12 && vy >= 1e-12)
             result = (float) std::clamp ((sxy - sx * sy / n) / std::sqrt (vx * vy), -1.0, 1.0);
     }
-    correlation.store (result, relaxed);
+    published.correlation.store (result, relaxed);
 }
 
 void MeterEngine::updateGainReductionMeter (float slowDb, float fastDb, int numSamples) noexcept
@@ -181,8 +192,8 @@ void MeterEngine::updateGainReductionMeter (float slowDb, float fastDb, int numS
     if (!meteringEnabled || numSamples < 1)
         return;
 
-    MeterMath::atomicMax (grMaxDb, slowDb + fastDb);
-    grSlowDb.store (std::max (slowDb, 0.0f), relaxed);
+    MeterMath::atomicMax (published.grMaxDb, slowDb + fastDb);
+    published.grSlowDb.store (std::max (slowDb, 0.0f), relaxed);
     const float f = std::max (fastDb, 0.0f);
 
     if (f >= grFastHeld)
@@ -202,14 +213,5 @@ void MeterEngine::updateGainReductionMeter (float slowDb, float fastDb, int numS
         grFastHeld = std::max ({ grFastHeld, f, 0.0f });
     }
 
-    grFastDb.store (grFastHeld, relaxed);
-}
-
-float MeterEngine::peakToLoudnessRatio() const noexcept
-{
-    const float peak = truePeakDb.load (relaxed);
-    const float loudness = outputIntegrated.load (relaxed);
-    if (!(peak > MeterMath::levelFloorDb) || !(loudness > MeterMath::levelFloorDb))
-        return 0.0f;
-    return peak - loudness;
+    published.grFastDb.store (grFastHeld, relaxed);
 }

@@ -81,7 +81,7 @@ void MeterEngine::resetIntegratedLoudness (bool alsoMatch)
     if (alsoMatch)
     {
         resetMatchGains();
-        matchOffRequest.store (true, relaxed);
+        published.matchOffRequest.store (true, relaxed);
     }
     requestReset (requestIntegratedLoudness);
 }
@@ -93,8 +93,8 @@ void MeterEngine::resetLoudnessRange()
 
 void MeterEngine::resetMatchGains()
 {
-    matchGainProcessed.store (0.0f, relaxed);
-    matchGainBypassed.store (0.0f, relaxed);
+    published.matchGainProcessed.store (0.0f, relaxed);
+    published.matchGainBypassed.store (0.0f, relaxed);
 }
 
 //==================================================================================================
@@ -137,38 +137,41 @@ void MeterEngine::storeFloors (std::uint32_t requests) noexcept
     constexpr float floorDb = MeterMath::levelFloorDb;
     const auto requested = [requests] (std::uint32_t request) { return (requests & request) != 0; };
 
+    auto& out = published;
+
     if (requested (requestTruePeak))
     {
         truePeakRaw.store (0.0f, relaxed);
-        storeLevelFloor (truePeakTrimRaw, truePeakDb);
+        storeLevelFloor (truePeakTrimRaw, out.truePeakDb);
     }
     if (requested (requestOverFlag))
-        overFlag.store (false, relaxed);
+        out.overFlag.store (false, relaxed);
     if (requested (requestSamplePeak))
-        storeLevelFloor (samplePeakRaw, samplePeakDb);
+        storeLevelFloor (samplePeakRaw, out.samplePeakDb);
     if (requested (requestLfePeak))
-        storeLevelFloor (lfePeakRaw, lfePeakDb);
+        storeLevelFloor (lfePeakRaw, out.lfePeakDb);
     if (requested (requestTrimPeak))
-        storeLevelFloor (trimPeakRaw, trimPeakDb);
+        storeLevelFloor (trimPeakRaw, out.trimPeakDb);
     if (requested (requestFoldDownTruePeak))
-        storeLevelFloor (foldDownTruePeakRaw, foldDownTruePeakDb);
+        storeLevelFloor (foldDownTruePeakRaw, out.foldDownTruePeakDb);
     if (requested (requestInputPeakLeft))
-        storeLevelFloor (inputPeakRaw[0], inputPeakHoldDb[0]);
+        storeLevelFloor (inputPeakRaw[0], out.inputPeakHoldDb[0]);
     if (requested (requestInputPeakRight))
-        storeLevelFloor (inputPeakRaw[1], inputPeakHoldDb[1]);
+        storeLevelFloor (inputPeakRaw[1], out.inputPeakHoldDb[1]);
     if (requested (requestGainReductionMax))
-        grMaxDb.store (0.0f, relaxed);
+        out.grMaxDb.store (0.0f, relaxed);
     if (requested (requestIntegratedLoudness))
     {
-        outputIntegrated.store (floorDb, relaxed);
-        inputIntegrated.store (floorDb, relaxed);
+        out.outputIntegrated.store (floorDb, relaxed);
+        out.inputIntegrated.store (floorDb, relaxed);
     }
     if (requested (requestLoudnessRange))
-        loudnessRangeLu.store (0.0f, relaxed);
+        out.loudnessRangeLu.store (0.0f, relaxed);
     if (requested (requestLoudnessBlocks))
     {
-        outputMomentary.store (floorDb, relaxed);
-        outputShortTerm.store (floorDb, relaxed);
+        out.outputMomentary.store (floorDb, relaxed);
+        out.outputShortTerm.store (floorDb, relaxed);
+        out.outputWindowBlocks.store (0, relaxed);
     }
 }
 
@@ -189,23 +192,17 @@ void MeterEngine::clearLoudnessBlocks() noexcept
 
 void MeterEngine::clearGatedBlocks() noexcept
 {
-    outputGatedBlocks.clear();
-    outputGatedHistogram.clear();
-    outputGatedSum = 0.0;
-    outputGatedCount.store (0, relaxed);
-    inputGatedBlocks.clear();
-    inputGatedHistogram.clear();
-    inputGatedSum = 0.0;
-    inputGatedCount.store (0, relaxed);
-    outputIntegrated.store (MeterMath::levelFloorDb, relaxed);
-    inputIntegrated.store (MeterMath::levelFloorDb, relaxed);
+    outputGating.clear();
+    inputGating.clear();
+    published.outputGatedCount.store (0, relaxed);
+    published.inputGatedCount.store (0, relaxed);
+    published.outputIntegrated.store (MeterMath::levelFloorDb, relaxed);
+    published.inputIntegrated.store (MeterMath::levelFloorDb, relaxed);
 }
 
 void MeterEngine::clearShortTermHistory() noexcept
 {
-    const std::lock_guard<std::mutex> lock (lraMutex);
-    shortTermHistory.clear();
-    shortTermHistogram.clear();
+    loudnessRange.clear();
 }
 
 void MeterEngine::clearFilterStates() noexcept

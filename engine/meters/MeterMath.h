@@ -20,20 +20,6 @@ inline double loudnessFromMeanSquare (double meanSquare) noexcept
     return 10.0 * std::log10 (meanSquare) - (double) loudnessOffset;
 }
 
-/** Level of a linear maximum, dB; the floor for 1e-20 or less. */
-inline float decibelsFromRaw (float raw) noexcept
-{
-    if (!(raw > 1e-20f))
-        return levelFloorDb;
-    return (float) (20.0 * std::log10 ((double) raw));
-}
-
-/** Linear gain of a dB value in single precision, 0 at or below -100 dB. */
-inline float gainFromDecibels (float db) noexcept
-{
-    return db <= -100.0f ? 0.0f : std::pow (10.0f, db / 20.0f);
-}
-
 /** Raises target to value unless another writer already stored at least as much. */
 inline void atomicMax (std::atomic<float>& target, float value) noexcept
 {

@@ -97,7 +97,13 @@ TEST_F (MeterFixture, AClickInAColumnResetsThatChannelAndNothingElseDoes)
 TEST_F (MeterFixture, WithoutAResetCallbackAClickIsHarmless)
 {
     meter.onResetInputPeak = nullptr;
-    meter.mouseDown (mouseAt (meter, 20.0f, 100.0f));
+    meter.setPeakHolds (-3.0f, -4.0f);
+
+    // An empty callback called anyway would throw.
+    EXPECT_NO_THROW (meter.mouseDown (mouseAt (meter, 20.0f, 100.0f)));
+    EXPECT_NO_THROW (meter.mouseDown (mouseAt (meter, 60.0f, 100.0f)));
+    EXPECT_EQ (meter.peakHoldDbLeft, -3.0f);
+    EXPECT_EQ (meter.peakHoldDbRight, -4.0f);
 }
 
 TEST_F (MeterFixture, HoverSendsItsHelpAndThePointerShowsOverAColumn)

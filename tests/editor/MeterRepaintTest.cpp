@@ -37,8 +37,8 @@ struct TickingEditor
     // Meter values that stand still: a steady programme without reduction.
     void steady()
     {
-        auto& p = bench.processor;
-        auto& m = p.meters;
+        auto& p = bench.processor.audioReadoutsForDisplayTests();
+        auto& m = bench.processor.meters.readoutsForDisplayTests();
         p.inputLevelDbLeft = -12.0f;
         p.inputLevelDbRight = -13.0f;
         m.inputPeakHoldDb[0] = -6.0f;
@@ -58,8 +58,8 @@ struct TickingEditor
     {
         const auto t = (float) step * 0.033f;
         const auto wave = std::sin (t * 2.0f);
-        auto& p = bench.processor;
-        auto& m = p.meters;
+        auto& p = bench.processor.audioReadoutsForDisplayTests();
+        auto& m = bench.processor.meters.readoutsForDisplayTests();
         p.inputLevelDbLeft = -14.0f + 6.0f * wave;
         p.inputLevelDbRight = -15.0f + 6.0f * std::sin (t * 2.3f);
         m.inputPeakHoldDb[0] = -3.0f + wave;
@@ -150,7 +150,8 @@ TEST (MeterRepaints, AChangedValueRepaintsOnlyWhereItIsShown)
     };
 
     const Case cases[] = {
-        { "left input level", [] (PluginProcessor& p) { p.inputLevelDbLeft = -30.0f; },
+        { "left input level",
+          [] (PluginProcessor& p) { p.audioReadoutsForDisplayTests().inputLevelDbLeft = -30.0f; },
           [] (TickingEditor& open)
           {
               auto& meter = open.inspector->inputMeter;
@@ -158,20 +159,23 @@ TEST (MeterRepaints, AChangedValueRepaintsOnlyWhereItIsShown)
                                                                               InputMeter::columnWidth,
                                                                               meter.getHeight()));
           } },
-        { "right peak hold", [] (PluginProcessor& p) { p.meters.inputPeakHoldDb[1] = -2.0f; },
+        { "right peak hold",
+          [] (PluginProcessor& p) { p.meters.readoutsForDisplayTests().inputPeakHoldDb[1] = -2.0f; },
           [] (TickingEditor& open)
           {
               auto& meter = open.inspector->inputMeter;
               return open.editor->getLocalArea (
                   &meter, juce::Rectangle<int> (InputMeter::rightColumnX - 22, 0, 56, meter.getHeight()));
           } },
-        { "momentary loudness", [] (PluginProcessor& p) { p.meters.outputMomentary = -9.0f; },
+        { "momentary loudness",
+          [] (PluginProcessor& p) { p.meters.readoutsForDisplayTests().outputMomentary = -9.0f; },
           [panelRow] (TickingEditor& open) { return panelRow (open, LoudnessPanel::momentaryRow); } },
-        { "correlation", [] (PluginProcessor& p) { p.meters.correlation = 0.5f; },
+        { "correlation", [] (PluginProcessor& p) { p.meters.readoutsForDisplayTests().correlation = 0.5f; },
           [panelRow] (TickingEditor& open) { return panelRow (open, LoudnessPanel::correlationRow); } },
         // A short dip of reduction: the new sample's column at the right of the plot, down
         // to its depth, and no lower.
-        { "gain reduction", [] (PluginProcessor& p) { p.slowReductionDisplayDb = -1.0f; },
+        { "gain reduction",
+          [] (PluginProcessor& p) { p.audioReadoutsForDisplayTests().slowReductionDisplayDb = -1.0f; },
           [] (TickingEditor& open)
           {
               auto& strip = open.inspector->grStrip;

@@ -17,10 +17,10 @@ void installProcessorSources (MeteringRegion& region, PluginProcessor& p,
 {
     region.inputMeter.source = [&p] (InputMeter& m)
     {
-        m.setLevels (p.inputLevelDbLeft.load (std::memory_order_relaxed),
-                     p.inputLevelDbRight.load (std::memory_order_relaxed));
-        m.setPeakHolds (p.meters.inputPeakHoldDb[0].load (std::memory_order_relaxed),
-                        p.meters.inputPeakHoldDb[1].load (std::memory_order_relaxed));
+        m.setLevels (p.audioReadouts().inputLevelDbLeft.load (std::memory_order_relaxed),
+                     p.audioReadouts().inputLevelDbRight.load (std::memory_order_relaxed));
+        m.setPeakHolds (p.meters.readouts().inputPeakHoldDb[0].load (std::memory_order_relaxed),
+                        p.meters.readouts().inputPeakHoldDb[1].load (std::memory_order_relaxed));
     };
     region.inputMeter.onResetInputPeak = [&p] (bool right)
     { right ? p.meters.resetInputPeakRight() : p.meters.resetInputPeakLeft(); };
@@ -35,7 +35,7 @@ void installProcessorSources (MeteringRegion& region, PluginProcessor& p,
     region.loudnessPanel.source = [&p] (LoudnessPanel& panel)
     {
         const auto layout = p.getMainBusLayout();
-        auto& m = p.meters;
+        const auto& m = p.meters.readouts();
         panel.setLayout (layout.label, layout.label == "STEREO", layout.hasLfe);
         panel.setReferenceState (layout.hasChannelsBeyond51, p.meterReference51.load());
         panel.setIntegrated (m.outputIntegrated.load());
@@ -85,9 +85,10 @@ TEST (MeteringConcurrency, MeterTimersPullWhileBlocksRun)
                             block.setSample (ch, i, (float) programme.getSample (ch, start + i));
 
                     p.processBlock (block, midi);
-                    // The audio thread's own held fast reduction: it jumps to every block's
-                    // fast reduction that reaches it, and only decays otherwise.
-                    deepestFastOfAnyBlock = std::max (deepestFastOfAnyBlock, p.meters.grFastHeld);
+                    // The held fast reduction the block published: it jumps to every block's fast
+                    // reduction that reaches it, and only decays otherwise.
+                    deepestFastOfAnyBlock = std::max (
+                        deepestFastOfAnyBlock, p.meters.readouts().grFastDb.load (std::memory_order_relaxed));
                     blocks.fetch_add (1);
                 }
             }

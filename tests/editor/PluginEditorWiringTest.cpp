@@ -60,31 +60,36 @@ TEST (PluginEditorWiring, EachResetRowClearsItsReadout)
         const char* name;
         Set layout;
         int row;
-        std::function<float (MeterEngine&)> meter;
+        std::function<float (const MeterEngine::Readouts&)> meter;
         std::function<float (LoudnessPanel&)> shown;
         float cleared;
     };
 
     const Case cases[] = {
-        { "TP MAX", Set::stereo(), Row::tpMaxRow, [] (MeterEngine& m) { return m.truePeakDb.load(); },
+        { "TP MAX", Set::stereo(), Row::tpMaxRow,
+          [] (const MeterEngine::Readouts& m) { return m.truePeakDb.load(); },
           [] (LoudnessPanel& p) { return p.tpMaxReadout; }, floorDb },
-        { "TRIM PEAK", Set::stereo(), Row::trimPeakRow, [] (MeterEngine& m) { return m.trimPeakDb.load(); },
+        { "TRIM PEAK", Set::stereo(), Row::trimPeakRow,
+          [] (const MeterEngine::Readouts& m) { return m.trimPeakDb.load(); },
           [] (LoudnessPanel& p) { return p.trimPeakReadout; }, floorDb },
-        { "GR MAX", Set::stereo(), Row::grMaxRow, [] (MeterEngine& m) { return m.grMaxDb.load(); },
+        { "GR MAX", Set::stereo(), Row::grMaxRow,
+          [] (const MeterEngine::Readouts& m) { return m.grMaxDb.load(); },
           [] (LoudnessPanel& p) { return -p.grMaxReadout; }, 0.0f },
         { "LUFS-I", Set::stereo(), Row::integratedRow,
-          [] (MeterEngine& m) { return m.outputIntegrated.load(); },
+          [] (const MeterEngine::Readouts& m) { return m.outputIntegrated.load(); },
           [] (LoudnessPanel& p) { return p.integratedReadout; }, floorDb },
-        { "LRA", Set::stereo(), Row::lraRow, [] (MeterEngine& m) { return m.loudnessRangeLu.load(); },
+        { "LRA", Set::stereo(), Row::lraRow,
+          [] (const MeterEngine::Readouts& m) { return m.loudnessRangeLu.load(); },
           [] (LoudnessPanel& p) { return p.lraReadout; }, 0.0f },
         { "LFE PEAK", Set::create5point1(), Row::lfePeakRow,
-          [] (MeterEngine& m) { return m.lfePeakDb.load(); },
+          [] (const MeterEngine::Readouts& m) { return m.lfePeakDb.load(); },
           [] (LoudnessPanel& p) { return p.lfePeakReadout; }, floorDb },
-        { "reset", Set::stereo(), Row::resetRow, [] (MeterEngine& m) { return m.outputShortTerm.load(); },
+        { "reset", Set::stereo(), Row::resetRow,
+          [] (const MeterEngine::Readouts& m) { return m.outputShortTerm.load(); },
           [] (LoudnessPanel& p) { return p.shortTermReadout; }, floorDb },
         // Shown only while the loudness is measured on the 5.1 fold-down.
         { "TP OUT", Set::create7point1point4(), Row::tpOutRow,
-          [] (MeterEngine& m) { return m.foldDownTruePeakDb.load(); },
+          [] (const MeterEngine::Readouts& m) { return m.foldDownTruePeakDb.load(); },
           [] (LoudnessPanel& p) { return p.tpOutReadout; }, floorDb },
     };
 
@@ -93,7 +98,7 @@ TEST (PluginEditorWiring, EachResetRowClearsItsReadout)
         LiveEditor live (c.layout);
         auto& inspector = live.open();
         auto& panel = inspector.loudnessPanel;
-        auto& meters = live.bench.processor.meters;
+        const auto& meters = live.bench.processor.meters.readouts();
 
         if (c.row == Row::tpOutRow)
         {
@@ -118,7 +123,7 @@ TEST (PluginEditorWiring, TheInputMeterClearsTheClickedChannelOnly)
     LiveEditor live;
     auto& inspector = live.open();
     auto& meter = inspector.inputMeter;
-    auto& holds = live.bench.processor.meters.inputPeakHoldDb;
+    auto& holds = live.bench.processor.meters.readouts().inputPeakHoldDb;
 
     live.runner.play (1.0);
     ASSERT_GT (holds[0].load(), floorDb);
@@ -246,7 +251,8 @@ TEST (PluginEditorWiring, ResettingIntegratedLoudnessSwitchesMatchOff)
     live.pointer->click (panel, rowCentre (panel, Row::integratedRow));
     live.waitForPanelTick();
     EXPECT_LT (match->getValue(), 0.5f);
-    EXPECT_FALSE (live.bench.processor.meters.matchOffRequest.load()) << "the request is served once";
+    EXPECT_FALSE (live.bench.processor.meters.readouts().matchOffRequest.load())
+        << "the request is served once";
 }
 
 TEST (PluginEditorWiring, MatchDeltaShowsTheLoudnessTheChainAddedOutputMinusInput)
@@ -256,7 +262,7 @@ TEST (PluginEditorWiring, MatchDeltaShowsTheLoudnessTheChainAddedOutputMinusInpu
     LiveEditor live;
     auto& inspector = live.open();
     auto& panel = inspector.loudnessPanel;
-    auto& meters = live.bench.processor.meters;
+    const auto& meters = live.bench.processor.meters.readouts();
 
     live.runner.play (4.0);
     live.waitForPanelTick();
@@ -405,16 +411,16 @@ TEST (PluginEditorWiring, HostTempoAndTheLimitingFlagReachTheirKnobs)
            Case{ std::numeric_limits<double>::infinity(), std::nullopt },
            Case{ std::numeric_limits<double>::quiet_NaN(), std::nullopt } })
     {
-        bench.processor.hostTempoBpm = c.bpm;
+        bench.processor.audioReadoutsForDisplayTests().hostTempoBpm = c.bpm;
         tick();
         EXPECT_EQ (foresight.getHostTempo(), c.shown) << c.bpm;
     }
 
-    bench.processor.limitingIndicator = true;
+    bench.processor.audioReadoutsForDisplayTests().limitingIndicator = true;
     tick();
     EXPECT_TRUE (gain.isLimiting());
     EXPECT_EQ (gain.valueLabel.findColour (juce::Label::textColourId), inspector.theme.colourAt (0.95f));
-    bench.processor.limitingIndicator = false;
+    bench.processor.audioReadoutsForDisplayTests().limitingIndicator = false;
     tick();
     EXPECT_FALSE (gain.isLimiting());
     EXPECT_EQ (gain.valueLabel.findColour (juce::Label::textColourId), inspector.theme.colourAt (0.7f));

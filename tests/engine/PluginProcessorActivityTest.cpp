@@ -6,20 +6,20 @@
 
 namespace
 {
-    juce::AudioBuffer<double> sine (int channels, int samples, double amplitude, double frequency = 997.0,
-                                    double rate = 48000.0)
-    {
-        juce::AudioBuffer<double> b (channels, samples);
-        TestSignals::fillSine (b, rate, frequency, amplitude);
-        return b;
-    }
+juce::AudioBuffer<double> sine (int channels, int samples, double amplitude, double frequency = 997.0,
+                                double rate = 48000.0)
+{
+    juce::AudioBuffer<double> b (channels, samples);
+    TestSignals::fillSine (b, rate, frequency, amplitude);
+    return b;
+}
 
-    juce::AudioBuffer<double> silence (int channels, int samples)
-    {
-        juce::AudioBuffer<double> b (channels, samples);
-        b.clear();
-        return b;
-    }
+juce::AudioBuffer<double> silence (int channels, int samples)
+{
+    juce::AudioBuffer<double> b (channels, samples);
+    b.clear();
+    return b;
+}
 } // namespace
 
 TEST (PluginProcessorActivity, StoppedTransportWithSilenceFreezesTheMetersAndSignalResetsThem)
@@ -27,20 +27,21 @@ TEST (PluginProcessorActivity, StoppedTransportWithSilenceFreezesTheMetersAndSig
     ProcessorHarness h;
     auto loud = sine (2, 48000, 0.5);
     h.run (loud);
-    const float peakAfterPlaying = h.processor->meters.truePeakDb.load();
+    const float peakAfterPlaying = h.processor->meters.readouts().truePeakDb.load();
     ASSERT_GT (peakAfterPlaying, -10.0f);
 
     h.playHead.playing = false;
     auto quiet = silence (2, 48000);
     h.run (quiet);
     EXPECT_FALSE (inspect (*h.processor).meteringActive);
-    EXPECT_EQ (h.processor->meters.truePeakDb.load(), peakAfterPlaying) << "readouts freeze while inactive";
+    EXPECT_EQ (h.processor->meters.readouts().truePeakDb.load(), peakAfterPlaying)
+        << "readouts freeze while inactive";
 
     // A signal just above 1e-5 while stopped makes the block active and starts every meter afresh.
     auto faint = sine (2, 512, 2e-5);
     h.run (faint);
     EXPECT_TRUE (inspect (*h.processor).meteringActive);
-    EXPECT_LT (h.processor->meters.truePeakDb.load(), -80.0f);
+    EXPECT_LT (h.processor->meters.readouts().truePeakDb.load(), -80.0f);
 
     // Below the threshold it stays inactive.
     auto belowThreshold = sine (2, 512, 0.9e-5);
@@ -54,7 +55,7 @@ TEST (PluginProcessorActivity, PlayingTransportResetsTheMetersOnceWhenItStarts)
     h.playHead.playing = false;
     auto loud = sine (2, 4800, 0.5);
     h.run (loud); // active through signal
-    const float peak = h.processor->meters.truePeakDb.load();
+    const float peak = h.processor->meters.readouts().truePeakDb.load();
     ASSERT_GT (peak, -10.0f);
 
     auto quiet = silence (2, 4800);
@@ -63,7 +64,7 @@ TEST (PluginProcessorActivity, PlayingTransportResetsTheMetersOnceWhenItStarts)
     auto stillQuiet = silence (2, 4800);
     h.run (stillQuiet); // becomes active: reset, then silence is measured
     EXPECT_TRUE (inspect (*h.processor).meteringActive);
-    EXPECT_EQ (h.processor->meters.truePeakDb.load(), -140.0f);
+    EXPECT_EQ (h.processor->meters.readouts().truePeakDb.load(), -140.0f);
 }
 
 TEST (PluginProcessorActivity, WithoutPlayHeadOrPositionEveryBlockIsActive)
@@ -79,13 +80,13 @@ TEST (PluginProcessorActivity, WithoutPlayHeadOrPositionEveryBlockIsActive)
         auto quiet = silence (2, 512);
         h.run (quiet);
         EXPECT_TRUE (inspect (*h.processor).meteringActive);
-        EXPECT_EQ (h.processor->hostTempoBpm.load(), 0.0);
+        EXPECT_EQ (h.processor->audioReadouts().hostTempoBpm.load(), 0.0);
     }
 
     ProcessorHarness withTempo;
     auto quiet = silence (2, 512);
     withTempo.run (quiet);
-    EXPECT_EQ (withTempo.processor->hostTempoBpm.load(), 120.0);
+    EXPECT_EQ (withTempo.processor->audioReadouts().hostTempoBpm.load(), 120.0);
 }
 
 TEST (PluginProcessorBypass, PassesTheInputDelayedByTheLatencyAndHoldsTheGainReductionFields)
@@ -96,8 +97,8 @@ TEST (PluginProcessorBypass, PassesTheInputDelayedByTheLatencyAndHoldsTheGainRed
     const auto processedInput = programme;
     h.run (programme);
 
-    const float slow = h.processor->slowReductionDisplayDb.load();
-    const bool limiting = h.processor->limitingIndicator.load();
+    const float slow = h.processor->audioReadouts().slowReductionDisplayDb.load();
+    const bool limiting = h.processor->audioReadouts().limitingIndicator.load();
     ASSERT_LT (slow, -0.5f);
 
     h.setParameter (ParamIDs::bypass, 1.0f);
@@ -118,32 +119,40 @@ TEST (PluginProcessorBypass, PassesTheInputDelayedByTheLatencyAndHoldsTheGainRed
                                                      : input.getSample (ch, i - latency))
                 << "channel " << ch << " sample " << i;
 
-    EXPECT_EQ (h.processor->slowReductionDisplayDb.load(), slow);
-    EXPECT_EQ (h.processor->limitingIndicator.load(), limiting);
+    EXPECT_EQ (h.processor->audioReadouts().slowReductionDisplayDb.load(), slow);
+    EXPECT_EQ (h.processor->audioReadouts().limitingIndicator.load(), limiting);
 
     // The input meter shows the input itself, without the -12 dB Gain.
     auto steady = sine (2, 96000, 0.5);
     h.run (steady);
     const double expectedDb = 20.0 * std::log10 (0.5 * 2.0 / juce::MathConstants<double>::pi); // mean |x|
-    EXPECT_NEAR (h.processor->inputLevelDbLeft.load(), expectedDb, 0.1);
+    EXPECT_NEAR (h.processor->audioReadouts().inputLevelDbLeft.load(), expectedDb, 0.1);
 }
 
 TEST (PluginProcessorBypass, AppliesTheBypassSideMatchGainOnly)
 {
+    // Processed at -6 dB of Gain, the output is quieter than the input, so Match, switched on,
+    // turns the bypassed path down.
     ProcessorHarness h;
-    h.processor->meters.matchGainBypassed.store (-6.0f);
-    inspect (*h.processor).matchState.store (1.0f);
-    h.setParameter (ParamIDs::bypass, 1.0f);
-
-    auto input = sine (2, 2048, 0.25);
+    h.setParameter (ParamIDs::gain, -6.0f);
+    const int primed = 96000;
+    auto input = sine (2, primed + 2048, 0.25);
     auto output = input;
-    h.run (output);
+    juce::AudioBuffer<double> processed (output.getArrayOfWritePointers(), 2, 0, primed);
+    h.run (processed);
+    h.setParameter (ParamIDs::match, 1.0f);
+    const float matchDb = h.processor->meters.readouts().matchGainBypassed.load();
+    ASSERT_LT (matchDb, -1.0f);
 
+    h.setParameter (ParamIDs::bypass, 1.0f);
+    juce::AudioBuffer<double> bypassed (output.getArrayOfWritePointers(), 2, primed, 2048);
+    h.run (bypassed);
+
+    // Delayed by the reported latency, so the first samples are the processed part's input.
     const int latency = h.processor->getLatencySamples();
-    const double gain = std::pow (10.0, -6.0 / 20.0);
-    for (int i = 0; i < input.getNumSamples(); ++i)
-        ASSERT_DOUBLE_EQ (output.getSample (1, i),
-                          i < latency ? 0.0 : input.getSample (1, i - latency) * gain);
+    const double gain = std::pow (10.0, (double) matchDb / 20.0);
+    for (int i = primed; i < input.getNumSamples(); ++i)
+        ASSERT_DOUBLE_EQ (output.getSample (1, i), input.getSample (1, i - latency) * gain);
 }
 
 TEST (PluginProcessorBypass, EveryPathDelaysAnImpulseByTheReportedLatency)
@@ -210,7 +219,7 @@ TEST (PluginProcessorGain, MinusTwelveDecibelsScalesTheInputAndZeroLeavesItUntou
         h.setParameter (ParamIDs::gain, gainDb);
         auto b = sine (2, 48000, 0.1);
         h.run (b);
-        return h.processor->inputLevelDbLeft.load();
+        return h.processor->audioReadouts().inputLevelDbLeft.load();
     };
 
     EXPECT_NEAR (levelWithGain (-12.0f) - levelWithGain (0.0f), 20.0 * std::log10 (0.2512), 0.01);
@@ -254,7 +263,7 @@ TEST (PluginProcessorSlowStage, TargetIsSevenDecibelsAtMinusTenLufsWithCeilingMi
     const float towardsTarget = f.couplingScale * f.couplingGain;
     const float balance = towardsTarget * 7.0f / (towardsTarget + f.stiffness);
     EXPECT_NEAR (inspect (*h.processor).currentTargetDb, balance, 0.02f);
-    EXPECT_NEAR (h.processor->slowReductionDisplayDb.load(), -balance, 0.02f);
+    EXPECT_NEAR (h.processor->audioReadouts().slowReductionDisplayDb.load(), -balance, 0.02f);
 }
 
 TEST (PluginProcessorSlowStage, GateBelowMinusSixtyReleasesAndHoldsTheDrift)
@@ -297,8 +306,9 @@ TEST (PluginProcessorGainReduction, LimitingIndicatorHoldsEightyMilliseconds)
 
     std::vector<float> fast;
     std::vector<bool> indicator;
-    fast.push_back (-h.processor->getGainReductionSample().deepestDb + h.processor->slowReductionDisplayDb.load());
-    indicator.push_back (h.processor->limitingIndicator.load());
+    const auto sample = h.processor->getGainReductionSample();
+    fast.push_back (sample.currentDb - sample.deepestDb);
+    indicator.push_back (h.processor->audioReadouts().limitingIndicator.load());
 
     for (int block = 0; block < 20; ++block)
     {
@@ -306,7 +316,7 @@ TEST (PluginProcessorGainReduction, LimitingIndicatorHoldsEightyMilliseconds)
         h.run (quiet);
         const auto s = h.processor->getGainReductionSample();
         fast.push_back (s.currentDb - s.deepestDb);
-        indicator.push_back (h.processor->limitingIndicator.load());
+        indicator.push_back (h.processor->audioReadouts().limitingIndicator.load());
     }
 
     int last = -1;
@@ -331,13 +341,13 @@ TEST (PluginProcessorMatch, RePreparingWithMatchOnSwitchesItOffVisiblyInsteadOfD
 
     h.setParameter (ParamIDs::match, 1.0f);
     ASSERT_EQ (inspect (*h.processor).matchState.load(), 1.0f);
-    ASSERT_FALSE (h.processor->meters.matchOffRequest.load());
+    ASSERT_FALSE (h.processor->meters.readouts().matchOffRequest.load());
 
     // A new prepare starts the meters afresh: the learnt loudness is gone, so Match must not
     // stay on silently with no gain.
     h.processor->prepareToPlay (h.sampleRate, h.blockSize);
     EXPECT_EQ (inspect (*h.processor).matchState.load(), 0.0f);
-    EXPECT_TRUE (h.processor->meters.matchOffRequest.load());
-    EXPECT_EQ (h.processor->meters.matchGainProcessed.load(), 0.0f);
-    EXPECT_EQ (h.processor->meters.matchGainBypassed.load(), 0.0f);
+    EXPECT_TRUE (h.processor->meters.readouts().matchOffRequest.load());
+    EXPECT_EQ (h.processor->meters.readouts().matchGainProcessed.load(), 0.0f);
+    EXPECT_EQ (h.processor->meters.readouts().matchGainBypassed.load(), 0.0f);
 }

@@ -17,7 +17,9 @@ TEST (PluginProcessorAudio, ReportsThreeSamplesOfLatencyMatchingTheDelayOfAMeasu
     const int centre = 1000;
     for (int i = -64; i <= 64; ++i)
         for (int ch = 0; ch < 2; ++ch)
-            buffer.setSample (ch, centre + i, 0.01 * std::pow (std::cos (0.5 * juce::MathConstants<double>::pi * i / 64.0), 2.0));
+            buffer.setSample (
+                ch, centre + i,
+                0.01 * std::pow (std::cos (0.5 * juce::MathConstants<double>::pi * i / 64.0), 2.0));
 
     h.run (buffer);
 
@@ -40,7 +42,7 @@ TEST (PluginProcessorAudio, ZeroSampleBlockChangesNothing)
     h.processor->processBlock (empty, midi);
     EXPECT_FALSE (inspect (*h.processor).meteringActive);
     EXPECT_EQ (inspect (*h.processor).controlSampleCounter, 0);
-    EXPECT_EQ (h.processor->meters.outputMomentary.load(), -140.0f);
+    EXPECT_EQ (h.processor->meters.readouts().outputMomentary.load(), -140.0f);
 }
 
 TEST (PluginProcessorAudio, LoudProgrammeLeavesTheSafetyKneeAtOrUnderTheCeiling)
@@ -65,7 +67,7 @@ TEST (PluginProcessorAudio, LoudProgrammeLeavesTheSafetyKneeAtOrUnderTheCeiling)
     EXPECT_LE (worst8x, ceilingGain * (1.0 + 1e-12));
     // The limiter takes its share before the slow stage, so dense programme ends up below
     // Ceiling - 16, never above it.
-    EXPECT_LT (h.processor->meters.outputIntegrated.load(), -1.0 - 16.0 + 0.5);
+    EXPECT_LT (h.processor->meters.readouts().outputIntegrated.load(), -1.0 - 16.0 + 0.5);
 }
 
 TEST (PluginProcessorAudio, SteadyProgrammeSettlesNearCeilingMinus16)
@@ -108,7 +110,7 @@ TEST (PluginProcessorAudio, SteadyProgrammeSettlesNearCeilingMinus16)
             }
 
         h.run (buffer);
-        EXPECT_NEAR (h.processor->meters.outputShortTerm.load(), c.expectedLufs, 0.3);
+        EXPECT_NEAR (h.processor->meters.readouts().outputShortTerm.load(), c.expectedLufs, 0.3);
     }
 }
 
@@ -151,6 +153,6 @@ TEST (PluginProcessorAudio, OutputTruePeakReadsWithinATenthOfADecibelOfTheIdealA
             ideal = std::max (ideal, IdealTruePeak::of (output, 16));
         }
 
-        EXPECT_NEAR (h.processor->meters.truePeakDb.load(), 20.0 * std::log10 (ideal), 0.1);
+        EXPECT_NEAR (h.processor->meters.readouts().truePeakDb.load(), 20.0 * std::log10 (ideal), 0.1);
     }
 }

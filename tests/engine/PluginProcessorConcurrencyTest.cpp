@@ -15,29 +15,32 @@ TEST (PluginProcessorConcurrency, BlocksRunWhileTheEditorAndHostWorkOnTheMessage
 {
     ProcessorHarness h (juce::AudioChannelSet::create7point1(), 48000.0, 256);
     auto programme = TestSignals::loudProgramme (8, 48000.0, 2.0);
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
+    std::atomic<bool> running{ true };
+    std::atomic<int> blocks{ 0 };
 
-    std::thread audio ([&]
-    {
-        juce::MidiBuffer midi;
-        juce::AudioBuffer<double> block (8, 256);
-
-        while (running.load())
+    std::thread audio (
+        [&]
         {
-            for (int start = 0; start + 256 <= programme.getNumSamples() && running.load(); start += 256)
-            {
-                for (int ch = 0; ch < 8; ++ch)
-                    block.copyFrom (ch, 0, programme, ch, start, 256);
+            juce::MidiBuffer midi;
+            juce::AudioBuffer<double> block (8, 256);
 
-                h.processor->processBlock (block, midi);
-                blocks.fetch_add (1);
+            while (running.load())
+            {
+                for (int start = 0; start + 256 <= programme.getNumSamples() && running.load(); start += 256)
+                {
+                    for (int ch = 0; ch < 8; ++ch)
+                        block.copyFrom (ch, 0, programme, ch, start, 256);
+
+                    h.processor->processBlock (block, midi);
+                    blocks.fetch_add (1);
+                }
             }
-        }
-    });
+        });
 
     auto& p = *h.processor;
     auto& m = p.meters;
+    const auto& r = m.readouts();
+    const auto& published = p.audioReadouts();
     float sink = 0.0f;
     const auto until = juce::Time::getMillisecondCounter() + 3000;
 
@@ -51,24 +54,39 @@ TEST (PluginProcessorConcurrency, BlocksRunWhileTheEditorAndHostWorkOnTheMessage
         p.setMeterReference51 (round % 3 == 0);
 
         const auto gr = p.getGainReductionSample();
-        sink += gr.currentDb + gr.deepestDb + p.inputLevelDbLeft.load() + p.inputLevelDbRight.load()
-                + (float) p.hostTempoBpm.load() + (p.limitingIndicator.load() ? 1.0f : 0.0f);
-        sink += m.outputMomentary.load() + m.outputShortTerm.load() + m.outputIntegrated.load()
-                + m.loudnessRangeLu.load() + m.inputIntegrated.load() + m.truePeakDb.load() + m.samplePeakDb.load()
-                + m.trimPeakDb.load() + m.lfePeakDb.load() + m.correlation.load() + m.grMaxDb.load()
-                + m.grSlowDb.load() + m.grFastDb.load() + m.peakToLoudnessRatio();
+        sink += gr.currentDb + gr.deepestDb + published.inputLevelDbLeft.load() +
+                published.inputLevelDbRight.load() + (float) published.hostTempoBpm.load() +
+                (published.limitingIndicator.load() ? 1.0f : 0.0f);
+        sink += r.outputMomentary.load() + r.outputShortTerm.load() + r.outputIntegrated.load() +
+                r.loudnessRangeLu.load() + r.inputIntegrated.load() + r.truePeakDb.load() +
+                r.samplePeakDb.load() + r.trimPeakDb.load() + r.lfePeakDb.load() + r.correlation.load() +
+                r.grMaxDb.load() + r.grSlowDb.load() + r.grFastDb.load() + r.peakToLoudnessRatio();
 
-        if (m.matchOffRequest.exchange (false))
+        if (m.takeMatchOffRequest())
             h.setParameter (ParamIDs::match, 0.0f);
 
         switch (round % 6)
         {
-            case 0: m.resetAllMeters (true); break;
-            case 1: m.resetIntegratedLoudness (true); break;
-            case 2: m.resetLoudnessRange(); break;
-            case 3: m.resetTruePeak(); m.clearOverFlag(); break;
-            case 4: m.resetInputPeaks(); m.resetGainReductionMax(); break;
-            default: m.resetFoldDownTruePeak(); break;
+            case 0:
+                m.resetAllMeters (true);
+                break;
+            case 1:
+                m.resetIntegratedLoudness (true);
+                break;
+            case 2:
+                m.resetLoudnessRange();
+                break;
+            case 3:
+                m.resetTruePeak();
+                m.clearOverFlag();
+                break;
+            case 4:
+                m.resetInputPeaks();
+                m.resetGainReductionMax();
+                break;
+            default:
+                m.resetFoldDownTruePeak();
+                break;
         }
 
         if (round % 50 == 0)

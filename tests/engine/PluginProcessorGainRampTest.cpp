@@ -67,7 +67,8 @@ TEST (PluginProcessorGainRamp, AJumpOfGainTrimOrAMatchGainBetweenBlocksNeverStep
           { { ParamIDs::gain, 6.0f } },
           {},
           { { ParamIDs::match, 1.0f } },
-          [] (PluginProcessor& p, double) { return gainOfDb (p.meters.matchGainProcessed.load()); } },
+          [] (PluginProcessor& p, double)
+          { return gainOfDb (p.meters.readouts().matchGainProcessed.load()); } },
         { "Match off, processed",
           { { ParamIDs::gain, 6.0f } },
           { { ParamIDs::match, 1.0f } },
@@ -77,7 +78,8 @@ TEST (PluginProcessorGainRamp, AJumpOfGainTrimOrAMatchGainBetweenBlocksNeverStep
           { { ParamIDs::gain, -6.0f } },
           { { ParamIDs::bypass, 1.0f } },
           { { ParamIDs::match, 1.0f } },
-          [] (PluginProcessor& p, double) { return gainOfDb (p.meters.matchGainBypassed.load()); } },
+          [] (PluginProcessor& p, double)
+          { return gainOfDb (p.meters.readouts().matchGainBypassed.load()); } },
     };
 
     for (const auto& jump : jumps)
@@ -106,7 +108,7 @@ TEST (PluginProcessorGainRamp, AJumpOfGainTrimOrAMatchGainBetweenBlocksNeverStep
         for (const auto& [id, value] : jump.second)
             h.setParameter (id, value);
         runUntil (secondAt, jumpAt);
-        const double matchDbBefore = h.processor->meters.matchGainProcessed.load();
+        const double matchDbBefore = h.processor->meters.readouts().matchGainProcessed.load();
         for (const auto& [id, value] : jump.jump)
             h.setParameter (id, value);
         runUntil (jumpAt, total);

@@ -6,32 +6,32 @@
 
 namespace
 {
-    double rmsDb (const juce::AudioBuffer<double>& b, int channel, int start)
-    {
-        double sum = 0.0;
-        for (int i = start; i < b.getNumSamples(); ++i)
-            sum += b.getSample (channel, i) * b.getSample (channel, i);
-        return 10.0 * std::log10 (sum / (b.getNumSamples() - start));
-    }
+double rmsDb (const juce::AudioBuffer<double>& b, int channel, int start)
+{
+    double sum = 0.0;
+    for (int i = start; i < b.getNumSamples(); ++i)
+        sum += b.getSample (channel, i) * b.getSample (channel, i);
+    return 10.0 * std::log10 (sum / (b.getNumSamples() - start));
+}
 
-    /** A 997 Hz sine on one channel of the layout, silence elsewhere. */
-    juce::AudioBuffer<double> toneOn (int numChannels, int channel, double amplitude, int samples)
-    {
-        juce::AudioBuffer<double> b (numChannels, samples);
-        b.clear();
-        for (int i = 0; i < samples; ++i)
-            b.setSample (channel, i, amplitude * std::sin (TestSignals::twoPi * 997.0 * i / 48000.0));
-        return b;
-    }
+/** A 997 Hz sine on one channel of the layout, silence elsewhere. */
+juce::AudioBuffer<double> toneOn (int numChannels, int channel, double amplitude, int samples)
+{
+    juce::AudioBuffer<double> b (numChannels, samples);
+    b.clear();
+    for (int i = 0; i < samples; ++i)
+        b.setSample (channel, i, amplitude * std::sin (TestSignals::twoPi * 997.0 * i / 48000.0));
+    return b;
+}
 
-    float momentaryWithReference (const juce::AudioChannelSet& set, int channel, bool reference51)
-    {
-        ProcessorHarness h (set);
-        h.processor->setMeterReference51 (reference51);
-        auto b = toneOn (set.size(), channel, 0.1, 48000);
-        h.run (b);
-        return h.processor->meters.outputMomentary.load();
-    }
+float momentaryWithReference (const juce::AudioChannelSet& set, int channel, bool reference51)
+{
+    ProcessorHarness h (set);
+    h.processor->setMeterReference51 (reference51);
+    auto b = toneOn (set.size(), channel, 0.1, 48000);
+    h.run (b);
+    return h.processor->meters.readouts().outputMomentary.load();
+}
 } // namespace
 
 TEST (PluginProcessorLayouts, FivePointOneIgnoresTheFoldDownReference)
@@ -40,9 +40,11 @@ TEST (PluginProcessorLayouts, FivePointOneIgnoresTheFoldDownReference)
     h.processor->setMeterReference51 (true);
     EXPECT_FALSE (h.processor->meterReference51.load());
 
+    // A change of reference would start loudness afresh and cancel Match, asking the editor to
+    // switch it off; this one changes nothing.
     auto b = toneOn (6, 4, 0.1, 24000);
     h.run (b);
-    EXPECT_EQ (h.processor->meters.appliedReference51, 0);
+    EXPECT_FALSE (h.processor->meters.readouts().matchOffRequest.load());
     EXPECT_EQ (momentaryWithReference (juce::AudioChannelSet::create5point1(), 4, true),
                momentaryWithReference (juce::AudioChannelSet::create5point1(), 4, false));
 }
@@ -55,19 +57,21 @@ TEST (PluginProcessorLayouts, SevenOneFourMetersItsFoldDownWhenAsked)
 
     // A front channel is folded at unity, a top-front channel at -3 dB into L.
     EXPECT_NEAR (momentaryWithReference (set, left, true), momentaryWithReference (set, left, false), 0.01f);
-    EXPECT_NEAR (momentaryWithReference (set, topFrontLeft, true) - momentaryWithReference (set, topFrontLeft, false),
+    EXPECT_NEAR (momentaryWithReference (set, topFrontLeft, true) -
+                     momentaryWithReference (set, topFrontLeft, false),
                  -3.01f, 0.02f);
 
     ProcessorHarness h (set);
     h.processor->setMeterReference51 (true);
     auto b = toneOn (set.size(), topFrontLeft, 0.1, 4800);
     h.run (b);
-    EXPECT_EQ (h.processor->meters.appliedReference51, 1);
+    EXPECT_TRUE (h.processor->meters.readouts().matchOffRequest.load()) << "the reference changed";
 }
 
 TEST (PluginProcessorLayouts, LfeGetsNeitherTheLimiterNorTheSlowGain)
 {
-    for (const auto& set : { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create7point1point4() })
+    for (const auto& set :
+         { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create7point1point4() })
     {
         SCOPED_TRACE (set.getDescription());
         ProcessorHarness h (set);

@@ -210,7 +210,7 @@ TEST (Parameters, MatchSwitchesOnOnlyWithBothLoudnessesMeasuredAndTurnsTheLouder
     // Nothing measured yet: the switch is refused and the editor is asked to turn it off.
     match.setValueNotifyingHost (1.0f);
     EXPECT_EQ (inspect (processor).matchState.load(), 0.0f);
-    EXPECT_TRUE (processor.meters.matchOffRequest.load());
+    EXPECT_TRUE (processor.meters.readouts().matchOffRequest.load());
     match.setValueNotifyingHost (0.0f);
 
     // Three seconds of a 1 kHz sine at the input and the same sine 6.02 dB louder at the output.
@@ -238,13 +238,13 @@ TEST (Parameters, MatchSwitchesOnOnlyWithBothLoudnessesMeasuredAndTurnsTheLouder
 
     match.setValueNotifyingHost (1.0f);
     EXPECT_EQ (inspect (processor).matchState.load(), 1.0f);
-    EXPECT_LT (processor.meters.matchGainProcessed.load(), -5.0f);
-    EXPECT_GE (processor.meters.matchGainProcessed.load(), -6.03f);
-    EXPECT_EQ (processor.meters.matchGainBypassed.load(), 0.0f);
+    EXPECT_LT (processor.meters.readouts().matchGainProcessed.load(), -5.0f);
+    EXPECT_GE (processor.meters.readouts().matchGainProcessed.load(), -6.03f);
+    EXPECT_EQ (processor.meters.readouts().matchGainBypassed.load(), 0.0f);
 
     match.setValueNotifyingHost (0.0f);
     EXPECT_EQ (inspect (processor).matchState.load(), 0.0f);
-    EXPECT_EQ (processor.meters.matchGainProcessed.load(), 0.0f);
+    EXPECT_EQ (processor.meters.readouts().matchGainProcessed.load(), 0.0f);
 }
 
 TEST (Parameters, ChangesAllocateNothingSinceAutomationArrivesOnTheAudioThread)

@@ -19,7 +19,7 @@ TEST (PluginProcessorRates, EveryReadoutStaysFiniteAndLoudnessMeasuresFromTheLow
         TestSignals::fillSine (audio, rate, std::min (997.0, rate / 8.0), 0.1);
         h.run (audio);
 
-        auto& m = h.processor->meters;
+        const auto& m = h.processor->meters.readouts();
         const float readouts[] = { m.outputMomentary.load(),
                                    m.outputShortTerm.load(),
                                    m.outputIntegrated.load(),
@@ -33,8 +33,8 @@ TEST (PluginProcessorRates, EveryReadoutStaysFiniteAndLoudnessMeasuresFromTheLow
                                    m.grFastDb.load(),
                                    m.grMaxDb.load(),
                                    m.correlation.load(),
-                                   h.processor->slowReductionDisplayDb.load(),
-                                   h.processor->inputLevelDbLeft.load() };
+                                   h.processor->audioReadouts().slowReductionDisplayDb.load(),
+                                   h.processor->audioReadouts().inputLevelDbLeft.load() };
 
         for (const float r : readouts)
             EXPECT_TRUE (std::isfinite (r)) << r;

@@ -8,23 +8,23 @@
 
 namespace
 {
-    bool allFinite (const juce::AudioBuffer<double>& b)
-    {
-        for (int ch = 0; ch < b.getNumChannels(); ++ch)
-            for (int i = 0; i < b.getNumSamples(); ++i)
-                if (! std::isfinite (b.getSample (ch, i)))
-                    return false;
-        return true;
-    }
+bool allFinite (const juce::AudioBuffer<double>& b)
+{
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            if (!std::isfinite (b.getSample (ch, i)))
+                return false;
+    return true;
+}
 
-    void expectIdentical (const juce::AudioBuffer<double>& a, const juce::AudioBuffer<double>& b)
-    {
-        ASSERT_EQ (a.getNumChannels(), b.getNumChannels());
-        ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
-        for (int ch = 0; ch < a.getNumChannels(); ++ch)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << " sample " << i;
-    }
+void expectIdentical (const juce::AudioBuffer<double>& a, const juce::AudioBuffer<double>& b)
+{
+    ASSERT_EQ (a.getNumChannels(), b.getNumChannels());
+    ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << " sample " << i;
+}
 } // namespace
 
 TEST (PluginProcessorRobustness, NonFiniteInputSamplesAreTreatedAsSilence)
@@ -123,15 +123,20 @@ TEST (PluginProcessorRobustness, ChannelCountOtherThanPreparedNeverWritesPastThe
 
 TEST (PluginProcessorRobustness, NoAllocationOnTheAudioThreadAtAnyLayout)
 {
-    if (! AllocationCounter::isAvailable())
+    if (!AllocationCounter::isAvailable())
         GTEST_SKIP() << "sanitizer build";
 
     const juce::AudioChannelSet sets[] = {
-        juce::AudioChannelSet::mono(),           juce::AudioChannelSet::stereo(),
-        juce::AudioChannelSet::createLCR(),      juce::AudioChannelSet::quadraphonic(),
-        juce::AudioChannelSet::create5point1(),  juce::AudioChannelSet::create7point1(),
-        juce::AudioChannelSet::create5point1point2(), juce::AudioChannelSet::create5point1point4(),
-        juce::AudioChannelSet::create7point1point2(), juce::AudioChannelSet::create7point1point4(),
+        juce::AudioChannelSet::mono(),
+        juce::AudioChannelSet::stereo(),
+        juce::AudioChannelSet::createLCR(),
+        juce::AudioChannelSet::quadraphonic(),
+        juce::AudioChannelSet::create5point1(),
+        juce::AudioChannelSet::create7point1(),
+        juce::AudioChannelSet::create5point1point2(),
+        juce::AudioChannelSet::create5point1point4(),
+        juce::AudioChannelSet::create7point1point2(),
+        juce::AudioChannelSet::create7point1point4(),
         juce::AudioChannelSet::create9point1point6(),
     };
 
@@ -158,7 +163,7 @@ TEST (PluginProcessorRobustness, NoAllocationOnTheAudioThreadAtAnyLayout)
             if (block == numBlocks / 2)
                 h.setParameter (ParamIDs::match, 1.0f);
             if (block % 500 == 250)
-                h.playHead.playing = ! h.playHead.playing;
+                h.playHead.playing = !h.playHead.playing;
 
             AllocationCounter counter;
 
@@ -207,7 +212,7 @@ TEST (PluginProcessorRobustness, AHostThatPreparesWithoutSettingTheRateGetsAWork
 
     EXPECT_TRUE (allFinite (programme));
     EXPECT_LT (deepestSlowDb, -3.0f) << "the slow stage must act on loud programme";
-    EXPECT_TRUE (std::isfinite (processor.meters.grSlowDb.load()));
-    EXPECT_TRUE (std::isfinite (processor.meters.outputShortTerm.load()));
+    EXPECT_TRUE (std::isfinite (processor.meters.readouts().grSlowDb.load()));
+    EXPECT_TRUE (std::isfinite (processor.meters.readouts().outputShortTerm.load()));
     processor.releaseResources();
 }

@@ -38,37 +38,40 @@ TEST (MeterEngineConcurrency, MeasuringWhileAnotherThreadReadsAndResets)
                 const bool active = b % 400 < 380;
                 if (active && b % 400 == 0)
                     meters.resetAllMeters (false);
-                meters.meteringEnabled = active;
-                meters.setRequestedReference51 ((b / 250) % 2);
-                meters.trimDb = (float) (b % 7) - 3.0f;
+                const int reference51 = (b / 250) % 2;
+                meters.setMeteringEnabled (active);
+                meters.setRequestedReference51 (reference51);
+                meters.setTrimDb ((float) (b % 7) - 3.0f);
 
-                const auto& loudnessBlock = meters.requestedReference51 == 1 ? fold : block;
+                const auto& loudnessBlock = reference51 == 1 ? fold : block;
                 feedBlock (meters, block, loudnessBlock, &fold, 512);
                 meters.updateGainReductionMeter (1.0f, (float) (b % 5), 512);
                 blocks.fetch_add (1);
             }
         });
 
+    const auto& readouts = meters.readouts();
     std::atomic<float> matchState{ 0.0f };
     float sum = 0.0f;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (3);
     for (int i = 0; std::chrono::steady_clock::now() < end; ++i)
     {
         for (const auto* readout :
-             { &meters.outputMomentary, &meters.outputShortTerm, &meters.outputIntegrated,
-               &meters.inputIntegrated, &meters.loudnessRangeLu, &meters.truePeakDb, &meters.samplePeakDb,
-               &meters.lfePeakDb, &meters.trimPeakDb, &meters.foldDownTruePeakDb, &meters.inputPeakHoldDb[0],
-               &meters.inputPeakHoldDb[1], &meters.correlation, &meters.grSlowDb, &meters.grFastDb,
-               &meters.grMaxDb, &meters.matchGainProcessed, &meters.matchGainBypassed })
+             { &readouts.outputMomentary, &readouts.outputShortTerm, &readouts.outputIntegrated,
+               &readouts.inputIntegrated, &readouts.loudnessRangeLu, &readouts.truePeakDb,
+               &readouts.samplePeakDb, &readouts.lfePeakDb, &readouts.trimPeakDb,
+               &readouts.foldDownTruePeakDb, &readouts.inputPeakHoldDb[0], &readouts.inputPeakHoldDb[1],
+               &readouts.correlation, &readouts.grSlowDb, &readouts.grFastDb, &readouts.grMaxDb,
+               &readouts.matchGainProcessed, &readouts.matchGainBypassed })
         {
             const float v = readout->load (std::memory_order_relaxed);
             ASSERT_FALSE (std::isnan (v));
             sum += v;
         }
-        sum += meters.peakToLoudnessRatio() + (meters.overFlag.load() ? 1.0f : 0.0f);
-        if (std::isfinite (meters.matchDifference()))
-            sum += meters.matchDifference();
-        meters.matchOffRequest.store (false);
+        sum += readouts.peakToLoudnessRatio() + (readouts.overFlag.load() ? 1.0f : 0.0f);
+        if (std::isfinite (readouts.matchDifference()))
+            sum += readouts.matchDifference();
+        meters.takeMatchOffRequest();
 
         switch (i % 16)
         {
@@ -129,23 +132,24 @@ TEST (MeterEngineConcurrency, MeasuringWhileAnotherThreadReadsAndResets)
     EXPECT_GT (blocks.load(), 100);
     EXPECT_TRUE (std::isfinite (sum));
 
-    // After a reset of everything, a block of silence leaves every peak at its floor.
-    meters.resetAllMeters (true);
-    meters.resetFoldDownTruePeak();
-    meters.meteringEnabled = true;
+    // After a reset of everything, a block of silence leaves every peak at its floor (once a
+    // block of silence has flushed the true-peak interpolator, which a reset leaves as it is).
+    meters.setMeteringEnabled (true);
     juce::AudioBuffer<double> silence (set.size(), 512), foldSilence (6, 512);
     silence.clear();
     foldSilence.clear();
-    meters.truePeakInterpolator.reset();
+    meters.processTruePeak (silence, 512);
+    meters.resetAllMeters (true);
+    meters.resetFoldDownTruePeak();
     meters.processTruePeak (silence, 512);
     meters.processSamplePeaks (silence, 512);
     meters.processTrimPeak (silence, 512);
     meters.processInputPeaks (silence, 512);
     for (const auto* readout :
-         { &meters.truePeakDb, &meters.samplePeakDb, &meters.trimPeakDb, &meters.lfePeakDb,
-           &meters.foldDownTruePeakDb, &meters.inputPeakHoldDb[0], &meters.inputPeakHoldDb[1],
-           &meters.outputIntegrated, &meters.inputIntegrated })
+         { &readouts.truePeakDb, &readouts.samplePeakDb, &readouts.trimPeakDb, &readouts.lfePeakDb,
+           &readouts.foldDownTruePeakDb, &readouts.inputPeakHoldDb[0], &readouts.inputPeakHoldDb[1],
+           &readouts.outputIntegrated, &readouts.inputIntegrated })
         EXPECT_EQ (readout->load(), -140.0f);
-    EXPECT_EQ (meters.grMaxDb.load(), 0.0f);
-    EXPECT_FALSE (meters.overFlag.load());
+    EXPECT_EQ (readouts.grMaxDb.load(), 0.0f);
+    EXPECT_FALSE (readouts.overFlag.load());
 }

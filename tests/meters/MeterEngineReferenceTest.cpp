@@ -166,7 +166,7 @@ TEST (MeterEngineReference, MomentaryShortTermAndIntegratedAgreeWithLibebur128)
         MeterEngine meters;
         meters.prepareMeters (s.sampleRate, 8.0 * s.sampleRate, layoutFor (juce::AudioChannelSet::stereo()),
                               512);
-        const int blockLength = meters.blockLength;
+        const int blockLength = (int) std::lround (s.sampleRate * 0.1); // a gating block's 100-ms step
 
         std::vector<double> momentary, shortTerm;
         Feeder{ meters }.run (signal,
@@ -174,8 +174,8 @@ TEST (MeterEngineReference, MomentaryShortTermAndIntegratedAgreeWithLibebur128)
                               {
                                   if (fed / blockLength > (int) momentary.size())
                                   {
-                                      momentary.push_back (meters.outputMomentary.load());
-                                      shortTerm.push_back (meters.outputShortTerm.load());
+                                      momentary.push_back (meters.readouts().outputMomentary.load());
+                                      shortTerm.push_back (meters.readouts().outputShortTerm.load());
                                   }
                               });
 
@@ -200,8 +200,8 @@ TEST (MeterEngineReference, MomentaryShortTermAndIntegratedAgreeWithLibebur128)
 
         EXPECT_NEAR (maxOf (momentary, 3), maxOf (reference.momentary, 3), 0.05);
         EXPECT_NEAR (maxOf (shortTerm, 29), maxOf (reference.shortTerm, 29), 0.05);
-        EXPECT_NEAR (meters.outputIntegrated.load(), reference.integrated, 0.05);
-        EXPECT_NEAR (meters.inputIntegrated.load(), reference.integrated, 0.05);
+        EXPECT_NEAR (meters.readouts().outputIntegrated.load(), reference.integrated, 0.05);
+        EXPECT_NEAR (meters.readouts().inputIntegrated.load(), reference.integrated, 0.05);
     }
 }
 
@@ -253,7 +253,7 @@ TEST (MeterEngineReference, IntegratedAndRangeFollowAProgrammeLongerThanAnHourAs
     ebur128_loudness_global (reference.get(), &integrated);
     ebur128_loudness_range (reference.get(), &range);
     EXPECT_NEAR (integrated, finalLevel, 0.1);
-    EXPECT_NEAR (meters.outputIntegrated.load(), integrated, 0.05);
-    EXPECT_NEAR (meters.inputIntegrated.load(), integrated, 0.05);
-    EXPECT_NEAR (meters.loudnessRangeLu.load(), range, 0.05);
+    EXPECT_NEAR (meters.readouts().outputIntegrated.load(), integrated, 0.05);
+    EXPECT_NEAR (meters.readouts().inputIntegrated.load(), integrated, 0.05);
+    EXPECT_NEAR (meters.readouts().loudnessRangeLu.load(), range, 0.05);
 }

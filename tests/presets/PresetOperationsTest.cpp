@@ -569,6 +569,71 @@ TEST_F (PresetOperationsTest, RenameOfAFolderMovesItAndRefusesATakenName)
     EXPECT_EQ (ui().tree().getSelectedItem (0)->folder, stage);
 }
 
+TEST_F (PresetOperationsTest, ARenameTheDiskRefusesSaysSoAndANameOfNothingDoesNothing)
+{
+    makeFolders ({ "Live" });
+    const auto pad = makePreset ("Live/Pad");
+    const auto live = root().getChildFile ("Live");
+
+    // A preset moves within its folder, a folder within the one above it.
+    const struct
+    {
+        bool preset;
+        juce::File renamed, lockedFolder;
+        const char* title;
+        const char* message;
+    } cases[] = {
+        { true, pad, live, "Rename Preset", "Could not rename preset." },
+        { false, live, root(), "Rename Folder", "Could not rename folder." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        selectFolder ("Live");
+        ui().list().deselectAllRows();
+
+        if (c.preset)
+            selectRowOf (pad);
+
+        rename (" . ");
+        expectNoWarnings();
+        EXPECT_TRUE (c.renamed.exists());
+
+        const ScopedReadOnly locked (c.lockedFolder);
+        const ScopedPermissionsEnforced enforced;
+        ASSERT_TRUE (enforced.active);
+
+        if (c.preset)
+            selectRowOf (pad);
+
+        rename ("Moved");
+        expectWarning (c.title, c.message);
+        EXPECT_TRUE (c.renamed.exists());
+        EXPECT_EQ (ui().model().getFolder(), live);
+    }
+}
+
+TEST_F (PresetOperationsTest, AFavouriteRenamedAmongTheFavouritesStaysListedAndSelectedThere)
+{
+    makeFolders ({ "A", "B" });
+    const auto one = makePreset ("A/One");
+    const auto two = makePreset ("B/Two");
+    ui().model().addFavourite (one.getFullPathName());
+    ui().model().addFavourite (two.getFullPathName());
+    selectFavourites();
+    selectRowOf (one);
+
+    rename ("Uno");
+    expectNoWarnings();
+    const auto uno = root().getChildFile ("A/Uno.T48Preset");
+    EXPECT_TRUE (uno.existsAsFile());
+    EXPECT_FALSE (one.exists());
+    EXPECT_TRUE (ui().model().isShowingFavourites());
+    EXPECT_EQ (listedNames().joinIntoString ("|"), "Two|Uno");
+    EXPECT_EQ (ui().list().getSelectedRow(), ui().model().rowOfFile (uno));
+}
+
 //==============================================================================
 TEST_F (PresetOperationsTest, DeleteAsksThenMovesToTheTrashAndDropsTheStar)
 {

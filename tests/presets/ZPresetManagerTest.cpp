@@ -36,6 +36,33 @@ TEST_F (PresetBrowserTest, LaysItselfOutAt780By530AsDesigned)
         EXPECT_EQ (row[i]->getBounds(), R (xs[i], 486, 130, 44)) << row[i]->getButtonText();
 }
 
+TEST_F (PresetBrowserTest, EachPanelLiesAboveTheButtonsBeforeItAndTheHeaderAboveAll)
+{
+    const std::vector<juce::Component*> bottomToTop = {
+        &ui().tree(),
+        &ui().list(),
+        &ui().saveButton(),
+        &ui().overwritePanel(),
+        &ui().newFolderButton(),
+        &ui().deleteButton(),
+        &ui().deletePanel(),
+        &ui().renameNoticePanel(),
+        &ui().renameButton(),
+        &ui().closeButton(),
+        &ui().renamePanel(),
+        &ui().saveAsButton(),
+        &ui().saveAsPanel(),
+        &ui().nameButton(),
+        &ui().previousButton(),
+        &ui().nextButton(),
+    };
+
+    ASSERT_EQ (browser->getNumChildComponents(), (int) bottomToTop.size());
+
+    for (size_t i = 0; i < bottomToTop.size(); ++i)
+        EXPECT_EQ (browser->getIndexOfChildComponent (bottomToTop[i]), (int) i) << bottomToTop[i]->getName();
+}
+
 TEST_F (PresetBrowserTest, TheNameButtonOpensAtTheCurrentPresetAndClosesAgain)
 {
     makeFolders ({ "Live" });
