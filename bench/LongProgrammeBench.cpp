@@ -10,6 +10,7 @@
 // programme the worst one fell. The programme never falls below the gates, so its hour of
 // gating blocks is complete 3600.3 s in, and its ten hours of short-term values 36002 s in.
 
+#include "bench/MeterCallback.h"
 #include "engine/dsp/ChannelLayoutInfo.h"
 #include "engine/meters/MeterEngine.h"
 
@@ -58,19 +59,6 @@ private:
     std::vector<juce::AudioBuffer<double>> blocks;
 };
 
-/** Everything the audio callback asks of the meters for one processed block. */
-void meterCallback (MeterEngine& meters, const juce::AudioBuffer<double>& block) noexcept
-{
-    meters.processInputLoudness (block, blockSize);
-    meters.processInputPeaks (block, blockSize);
-    meters.processTruePeak (block, blockSize);
-    meters.processSamplePeaks (block, blockSize);
-    meters.processTrimPeak (block, blockSize);
-    meters.processOutputLoudness (block, blockSize);
-    meters.processCorrelation (block, blockSize);
-    meters.updateGainReductionMeter (1.0f, 0.5f, blockSize);
-}
-
 void BM_MeterCallbackOverLongProgramme (benchmark::State& state)
 {
     const double markSeconds = (double) state.range (0);
@@ -97,7 +85,7 @@ void BM_MeterCallbackOverLongProgramme (benchmark::State& state)
         for (auto b = windowStart; b < windowEnd; ++b)
         {
             const auto start = std::chrono::steady_clock::now();
-            meterCallback (meters, programme.block (b));
+            meterCallback (meters, programme.block (b), blockSize);
             const auto seconds =
                 std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 

@@ -1,3 +1,4 @@
+#include "bench/MeterCallback.h"
 #include "engine/dsp/ChannelLayoutInfo.h"
 #include "engine/dsp/KWeightingFilter.h"
 #include "engine/meters/LoudnessRange.h"
@@ -41,14 +42,7 @@ void fullMetering (benchmark::State& state, const juce::AudioChannelSet& set)
     {
         for (int b = 0; b < blocksPerSecond; ++b)
         {
-            meters.processInputLoudness (block, blockSize);
-            meters.processInputPeaks (block, blockSize);
-            meters.processTruePeak (block, blockSize);
-            meters.processSamplePeaks (block, blockSize);
-            meters.processTrimPeak (block, blockSize);
-            meters.processOutputLoudness (block, blockSize);
-            meters.processCorrelation (block, blockSize);
-            meters.updateGainReductionMeter (1.0f, 0.5f, blockSize);
+            meterCallback (meters, block, blockSize);
         }
         benchmark::ClobberMemory();
     }

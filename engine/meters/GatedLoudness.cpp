@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr double absoluteGateLufs = -70.0;
 constexpr double relativeGateLu = 10.0;
 } // namespace
 
@@ -26,7 +25,7 @@ void GatedLoudness::clear() noexcept
 
 bool GatedLoudness::add (double meanSquare) noexcept
 {
-    if (!(meanSquare > 1e-20 && MeterMath::loudnessFromMeanSquare (meanSquare) > absoluteGateLufs))
+    if (!(meanSquare > 1e-20 && MeterMath::loudnessFromMeanSquare (meanSquare) > MeterMath::absoluteGateLufs))
         return false;
 
     blocks.add (meanSquare);

@@ -1,11 +1,12 @@
 #include "engine/meters/LoudnessRange.h"
 
+#include "engine/meters/MeterMath.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr double absoluteGateLufs = -70.0;
 constexpr double relativeGateLu = 20.0;
 } // namespace
 
@@ -37,7 +38,7 @@ void LoudnessRange::add (double shortTermLufs) noexcept
         return;
     }
 
-    if (shortTermLufs > absoluteGateLufs)
+    if (shortTermLufs > MeterMath::absoluteGateLufs)
     {
         sortedAboveGate.insert (
             std::upper_bound (sortedAboveGate.begin(), sortedAboveGate.end(), shortTermLufs), shortTermLufs);

@@ -11,6 +11,8 @@ namespace MeterMath
 /** BS.1770's loudness offset, deliberately taken in single precision (0.6909999847...). */
 constexpr float loudnessOffset = 0.691f;
 constexpr float levelFloorDb = -140.0f;
+/** Loudness at or below this stays out of integrated loudness and loudness range alike. */
+constexpr double absoluteGateLufs = -70.0;
 
 /** Loudness of a channel-summed mean square, LUFS; the floor for 1e-20 or less. */
 inline double loudnessFromMeanSquare (double meanSquare) noexcept

@@ -446,6 +446,14 @@ juce::MemoryBlock pluginStateIn (const juce::File& saved, HostProcess::Format fo
     return inner;
 }
 
+/** A state file saved through the LV2 host, to carry other blobs in its place. */
+void saveLv2State (const HostProcess& host, const juce::File& file)
+{
+    const auto saving = runWithin (host, concat (host.pluginArguments (HostProcess::Format::lv2),
+                                                 { "--save-state", file.getFullPathName() }));
+    ASSERT_EQ (saving.exitCode, 0) << saving.err;
+}
+
 /** A state file the LV2 host saved, with the plug-in's blob in it replaced. */
 juce::MemoryBlock lv2StateHolding (const juce::File& saved, const juce::MemoryBlock& pluginState)
 {
@@ -477,9 +485,7 @@ TEST (HostileInputTest, HostileStatesThroughEveryFormatAreRefusedWithoutACrashOr
     using Format = HostProcess::Format;
     HostProcess host;
     const auto lv2Saved = host.file ("lv2-saved.ttl");
-    const auto saving = runWithin (
-        host, concat (host.pluginArguments (Format::lv2), { "--save-state", lv2Saved.getFullPathName() }));
-    ASSERT_EQ (saving.exitCode, 0) << saving.err;
+    ASSERT_NO_FATAL_FAILURE (saveLv2State (host, lv2Saved));
 
     struct Case
     {
@@ -581,9 +587,7 @@ TEST (HostileInputTest, AStateWithANameOfAMillionCharactersLoadsThroughEveryForm
     using Format = HostProcess::Format;
     HostProcess host;
     const auto lv2Saved = host.file ("lv2-saved.ttl");
-    const auto saving = runWithin (
-        host, concat (host.pluginArguments (Format::lv2), { "--save-state", lv2Saved.getFullPathName() }));
-    ASSERT_EQ (saving.exitCode, 0) << saving.err;
+    ASSERT_NO_FATAL_FAILURE (saveLv2State (host, lv2Saved));
 
     const std::string name (1000000, 'n');
     const auto blob = HostileInput::blobOf (HostileInput::declaration() +

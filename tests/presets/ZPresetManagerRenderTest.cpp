@@ -1,35 +1,13 @@
 // The browser as a person sees it, rendered offscreen over the theme's screen: closed, open
 // with a folder tree and a selected row, and with each of its panels, in both themes.
 
+#include "tests/presets/BrowserScreen.h"
 #include "tests/presets/PresetBrowserFixture.h"
 #include "tests/support/ComponentRendering.h"
 
 #include <tuple>
 
 using namespace ComponentRendering;
-
-namespace
-{
-// The editor's screen behind the browser, at the size the editor gives it at 780 x 577.
-struct Screen : juce::Component
-{
-    Screen (PhosphorTheme& t, ZPresetManager& b)
-        : theme (t)
-        , browser (b)
-    {
-        addAndMakeVisible (browser);
-        setSize (468, 323);
-    }
-
-    ~Screen() override { removeChildComponent (&browser); }
-
-    void resized() override { browser.setBounds (getLocalBounds()); }
-    void paint (juce::Graphics& g) override { g.fillAll (theme.getBackgroundColour()); }
-
-    PhosphorTheme& theme;
-    ZPresetManager& browser;
-};
-} // namespace
 
 class PresetBrowserRenderTest : public PresetBrowserTest
 {
@@ -43,7 +21,7 @@ protected:
         starred = makePreset ("Live/Bass");
         PresetBrowserTest::SetUp();
         ui().model().addFavourite (starred.getFullPathName());
-        screen = std::make_unique<Screen> (theme, *browser);
+        screen = std::make_unique<BrowserScreen> (theme, *browser);
         // On the screen before anything is clicked, as in a window.
         render (*screen);
     }
@@ -70,7 +48,7 @@ protected:
     int nameHeight() { return ui().nameButton().getHeight(); }
 
     juce::File starred;
-    std::unique_ptr<Screen> screen;
+    std::unique_ptr<BrowserScreen> screen;
 };
 
 TEST_F (PresetBrowserRenderTest, ClosedShowsTheHeaderAndTheMarkerOverTheScreen)

@@ -4,6 +4,7 @@
 // it.
 
 #include "presets/PresetDragDescription.h"
+#include "tests/presets/BrowserScreen.h"
 #include "tests/presets/PresetBrowserFixture.h"
 #include "tests/support/ComponentRendering.h"
 #include "tests/support/MouseEvents.h"
@@ -12,25 +13,6 @@ using namespace ComponentRendering;
 
 namespace
 {
-// The editor's screen behind the browser, at the size the editor gives it at 780 x 577.
-struct Screen : juce::Component
-{
-    Screen (PhosphorTheme& t, ZPresetManager& b)
-        : theme (t)
-        , browser (b)
-    {
-        addAndMakeVisible (browser);
-        setSize (468, 323);
-    }
-
-    ~Screen() override { removeChildComponent (&browser); }
-
-    void resized() override { browser.setBounds (getLocalBounds()); }
-    void paint (juce::Graphics& g) override { g.fillAll (theme.getBackgroundColour()); }
-
-    PhosphorTheme& theme;
-    ZPresetManager& browser;
-};
 
 int countDifferentPixels (const juce::Image& a, const juce::Image& b)
 {
@@ -64,7 +46,7 @@ protected:
             makePreset (name, -1.0f - (float) (made++));
 
         PresetBrowserTest::SetUp();
-        screen = std::make_unique<Screen> (theme, *browser);
+        screen = std::make_unique<BrowserScreen> (theme, *browser);
         click (ui().nameButton());
         ASSERT_TRUE (browser->isBrowserVisible());
         render (*screen);
@@ -149,7 +131,7 @@ protected:
     }
 
     int made = 0;
-    std::unique_ptr<Screen> screen;
+    std::unique_ptr<BrowserScreen> screen;
 };
 
 TEST_F (PresetListRepaintTest, AnotherFolderOfAsManyPresetsShowsItsOwnRows)
