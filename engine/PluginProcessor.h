@@ -276,7 +276,6 @@ private:
     juce::AudioBuffer<double> inputFoldDownBuffer;
     int controlSampleCounter = 0;
     int controlPeriodSamples = 384;
-    float lastSlowReductionDb = 0.0f;
     float previousTargetDb = 0.0f;
     float currentTargetDb = 0.0f;
 

@@ -101,7 +101,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     controlPeriodSamples = 8 * gainFollower.samplesPerMs;
     controlSampleCounter = 0;
-    lastSlowReductionDb = previousTargetDb = currentTargetDb = 0.0f;
+    previousTargetDb = currentTargetDb = 0.0f;
     published.slowReductionDisplayDb.store (0.0f, std::memory_order_relaxed);
     published.fastReductionPeak.store (0.0f, std::memory_order_relaxed);
 
@@ -141,7 +141,7 @@ void PluginProcessor::releaseResources()
         stage->restart();
 
     controlSampleCounter = 0;
-    lastSlowReductionDb = previousTargetDb = currentTargetDb = 0.0f;
+    previousTargetDb = currentTargetDb = 0.0f;
     published.slowReductionDisplayDb.store (0.0f, std::memory_order_relaxed);
     published.fastReductionPeak.store (0.0f, std::memory_order_relaxed);
 }
@@ -351,12 +351,11 @@ void PluginProcessor::limitOversampled (juce::AudioBuffer<double>& buffer, int n
 
 void PluginProcessor::publishGainReduction (float fast, int n)
 {
-    lastSlowReductionDb = currentTargetDb;
     published.slowReductionDisplayDb.store (-currentTargetDb, std::memory_order_relaxed);
     MeterMath::atomicMax (published.fastReductionPeak, fast);
 
     if (meters.isMeteringEnabled())
-        meters.updateGainReductionMeter (lastSlowReductionDb, fast, n);
+        meters.updateGainReductionMeter (currentTargetDb, fast, n);
 
     if (fast > 1.5f)
         limitingHoldCounter = limitingHoldSamples;
@@ -402,33 +401,10 @@ void PluginProcessor::measureInputLevel (const juce::AudioBuffer<double>& buffer
     if ((int) inputLevelState.size() < numChannels)
         return;
 
-    const int channels = std::min (numChannels, buffer.getNumChannels());
+    // The meter shows the first two channels only, so only they are followed.
+    const int channels = std::min ({ numChannels, buffer.getNumChannels(), 2 });
     const double k = inputLevelCoefficient;
     int ch = 0;
-
-    // Four channels side by side, so that their averages do not wait on each other.
-    for (; ch + 4 <= channels; ch += 4)
-    {
-        const double* x0 = buffer.getReadPointer (ch);
-        const double* x1 = buffer.getReadPointer (ch + 1);
-        const double* x2 = buffer.getReadPointer (ch + 2);
-        const double* x3 = buffer.getReadPointer (ch + 3);
-        double* state = inputLevelState.data() + ch;
-        double h0 = state[0], h1 = state[1], h2 = state[2], h3 = state[3];
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            h0 += (std::abs (x0[i]) - h0) * k;
-            h1 += (std::abs (x1[i]) - h1) * k;
-            h2 += (std::abs (x2[i]) - h2) * k;
-            h3 += (std::abs (x3[i]) - h3) * k;
-        }
-
-        state[0] = h0;
-        state[1] = h1;
-        state[2] = h2;
-        state[3] = h3;
-    }
 
     for (; ch + 2 <= channels; ch += 2)
     {

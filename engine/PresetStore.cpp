@@ -85,19 +85,11 @@ juce::File PresetStore::findPresetsRoot()
 
 void PresetStore::loadDefaultPreset (PluginProcessor& processor)
 {
-    const auto files = ensureDefaultPreset (findPresetFiles (presetsFolder, false));
-    const auto rootDefault = chooseRootDefault (files);
+    const auto rootDefault = chooseRootDefault (ensureDefaultPreset (findPresetFiles (presetsFolder, false)));
+    juce::MemoryBlock blob;
 
-    for (const auto& file : files)
-    {
-        if (file != rootDefault)
-            continue;
-
-        juce::MemoryBlock blob;
-
-        if (readPresetFile (file, blob))
-            processor.setStateInformation (blob.getData(), (int) blob.getSize());
-    }
+    if (rootDefault != juce::File() && readPresetFile (rootDefault, blob))
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
 }
 
 juce::Array<juce::File> PresetStore::ensureDefaultPreset (juce::Array<juce::File> files)
@@ -170,35 +162,24 @@ bool PresetStore::storeWindowSizeInDefaultPreset (float width, float height) con
     // Only the root's Default is written, so only the clearing of leftovers is wanted of
     // the whole listing.
     removeLeftoverFiles();
-    bool wrote = false;
-    const auto rootFiles = findPresetFiles (presetsFolder, false);
-    const auto rootDefault = chooseRootDefault (rootFiles);
+    const auto rootDefault = chooseRootDefault (findPresetFiles (presetsFolder, false));
+    juce::MemoryBlock blob;
 
-    for (const auto& file : rootFiles)
-    {
-        if (file != rootDefault)
-            continue;
+    if (rootDefault == juce::File() || !readPresetFile (rootDefault, blob))
+        return false;
 
-        juce::MemoryBlock blob;
+    juce::String refusal;
+    const auto xml = StateSanitiser::readBlob (blob.getData(), (int) blob.getSize(), refusal);
 
-        if (!readPresetFile (file, blob))
-            continue;
+    if (xml == nullptr)
+        return false;
 
-        juce::String refusal;
-        const auto xml = StateSanitiser::readBlob (blob.getData(), (int) blob.getSize(), refusal);
+    if (xml->hasTagName (ProductStrings::stateType))
+        patchWindowSize (*xml, width, height);
 
-        if (xml == nullptr)
-            continue;
-
-        if (xml->hasTagName (ProductStrings::stateType))
-            patchWindowSize (*xml, width, height);
-
-        juce::MemoryBlock patched;
-        juce::AudioProcessor::copyXmlToBinary (*xml, patched);
-        wrote = writePresetFile (file, patched) || wrote;
-    }
-
-    return wrote;
+    juce::MemoryBlock patched;
+    juce::AudioProcessor::copyXmlToBinary (*xml, patched);
+    return writePresetFile (rootDefault, patched);
 }
 
 //==============================================================================

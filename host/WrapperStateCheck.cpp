@@ -11,13 +11,6 @@ bool startsWithSignature (const juce::MemoryBlock& blob)
     return blob.getSize() >= 4 && std::memcmp (blob.getData(), "VC2!", 4) == 0;
 }
 
-bool isPluginsOwnState (const juce::MemoryBlock& blob)
-{
-    juce::String refusal;
-    const auto xml = StateSanitiser::readBlob (blob.getData(), (int) blob.getSize(), refusal);
-    return xml != nullptr && xml->hasTagName (ProductStrings::stateType);
-}
-
 /** The deepest nesting of '[', '(' and '{' in Turtle or TriG text, outside IRIs, string
     literals and comments. */
 int turtleDepth (const char* text, size_t size)
@@ -75,19 +68,17 @@ int turtleDepth (const char* text, size_t size)
 
 juce::String WrapperStateCheck::refusalFor (const juce::String& formatName, const juce::MemoryBlock& blob)
 {
-    if (isPluginsOwnState (blob))
+    const auto* data = static_cast<const char*> (blob.getData());
+    juce::String blobRefusal;
+    const auto xml = StateSanitiser::readBlob (data, (int) blob.getSize(), blobRefusal);
+
+    if (xml != nullptr && xml->hasTagName (ProductStrings::stateType))
         return "it is the plug-in's own state (a preset, or one saved without --plugin), and through " +
                formatName + " the host takes only the state " + formatName +
                " saves (--save-state with --plugin): load it without --plugin";
 
-    const auto* data = static_cast<const char*> (blob.getData());
-
     if (formatName == "VST3")
-    {
-        juce::String refusal;
-        return StateSanitiser::readBlob (data, (int) blob.getSize(), refusal) != nullptr ? juce::String()
-                                                                                         : refusal;
-    }
+        return xml != nullptr ? juce::String() : blobRefusal;
 
     if (formatName == "LV2")
     {

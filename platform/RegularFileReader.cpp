@@ -90,9 +90,6 @@ RegularFileReader::Result RegularFileReader::read (const juce::File& file, size_
         total += (size_t) got;
     }
 
-    if (total > maxBytes)
-        return Result::tooLarge;
-
     bytes.setSize (total);
     destination = std::move (bytes);
     return Result::read;

@@ -34,14 +34,8 @@ juce::PropertiesFile::Options SettingsFile::makeOptions (const juce::String& nam
     juce::PropertiesFile::Options options;
     options.applicationName = ProductStrings::productFolderName + nameSuffix;
     options.filenameSuffix = filenameSuffix;
-    options.folderName = ProductStrings::makerFolderName + "/" + ProductStrings::productFolderName;
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
     options.millisecondsBeforeSaving = millisecondsBeforeSaving;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.processLock = nullptr;
     return options;
 }
 

@@ -62,8 +62,11 @@ require_targets()
 # --- The whole suite -------------------------------------------------------------------------
 build="$root/build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DT48_BUILD_TESTS=ON "${strict[@]}"
-# The Debug stage runs the hosting test program of this build.
-require_targets "$build" t48_pluginhosting_tests
+# Every test program (a folder of tests that lost its sources, or a condition that no longer
+# holds, drops its program without a word); the Debug stage runs the hosting tests of this build.
+require_targets "$build" t48_dsp_tests t48_meter_tests t48_engine_tests t48_shared_tests \
+    t48_platform_tests t48_theme_tests t48_preset_tests t48_editor_tests t48_editor_window_tests \
+    t48_host_tests t48_host_window_tests t48_pluginhosting_tests
 cmake --build "$build" --parallel "$jobs"
 
 log="$build/ctest-output.txt"
@@ -206,6 +209,17 @@ require_targets "$sanitized" "${readerPrograms[@]}"
 cmake --build "$sanitized" --parallel "$jobs" --target "${readerPrograms[@]}"
 
 for program in "${readerPrograms[@]}"; do
+    # Each pattern of the filter must still name tests: a renamed suite must not drop out.
+    IFS=':' read -ra patterns <<<"${readerTests[$program]}"
+    for pattern in "${patterns[@]}"; do
+        if ! run_isolated "$sanitized" "$sanitized/tests/$program" --gtest_list_tests \
+            --gtest_filter="$pattern" 2>/dev/null | grep -q '^  '; then
+            echo "$program has no test matching $pattern: the $stage stage cannot run it."
+            failed=$((failed + 1))
+            exit 1
+        fi
+    done
+
     programLog="$sanitized/$program-asan.txt"
     set +e
     # Whole stacks for every allocation, so a suppressed leak is matched by the function that

@@ -21,7 +21,6 @@ juce::PropertiesFile::Options settingsOptions (const juce::String& applicationNa
     options.applicationName = applicationName;
     options.filenameSuffix = ".settings";
     options.folderName = "~/.config";
-    options.osxLibrarySubFolder = "Application Support";
     return options;
 }
 } // namespace
@@ -73,20 +72,27 @@ void StandaloneApp::systemRequestedQuit()
     if (window != nullptr)
         window->pluginHolder->savePluginState();
 
-    // An open dialog is closed first; the quit comes back once it has gone.
-    if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
+    // A dialog still open (a warning, the audio settings) is dismissed first: the program ends
+    // once the last one has gone.
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    quitOnceNoDialogIsOpen();
+}
+
+void StandaloneApp::quitOnceNoDialogIsOpen()
+{
+    if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
     {
-        juce::Timer::callAfterDelay (100,
-                                     []
-                                     {
-                                         if (auto* app = juce::JUCEApplicationBase::getInstance())
-                                             app->systemRequestedQuit();
-                                     });
+        startTimer (50);
+        return;
     }
-    else
-    {
-        quit();
-    }
+
+    stopTimer();
+    quit();
+}
+
+void StandaloneApp::timerCallback()
+{
+    quitOnceNoDialogIsOpen();
 }
 
 START_JUCE_APPLICATION (StandaloneApp)

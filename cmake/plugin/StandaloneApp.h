@@ -18,7 +18,7 @@ class StandaloneFilterWindow;
     the path and parses it unchecked: a damaged or hostile file there would stop the program
     at every start. Such a file reads as no keys, and the next write replaces it.
 */
-class StandaloneApp : public juce::JUCEApplication
+class StandaloneApp : public juce::JUCEApplication, private juce::Timer
 {
 public:
     StandaloneApp();
@@ -34,6 +34,10 @@ public:
     void systemRequestedQuit() override;
 
 private:
+    /** Ends the program when no dialog is open any more, else looks again shortly. */
+    void quitOnceNoDialogIsOpen();
+    void timerCallback() override;
+
     std::unique_ptr<SettingsFile> settings;
     std::unique_ptr<juce::StandaloneFilterWindow> window;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/meters/MeterMath.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -13,7 +15,8 @@
 class LoudnessHistogram
 {
 public:
-    static constexpr double lowestLoudness = -70.0;
+    /** Values at the absolute gate or below are not counted. */
+    static constexpr double lowestLoudness = MeterMath::absoluteGateLufs;
     static constexpr double highestLoudness = 30.0;
     static constexpr double binWidth = 0.01;
 

@@ -10,7 +10,6 @@ namespace
 constexpr auto relaxed = std::memory_order_relaxed;
 constexpr int foldDownChannels = 6;
 constexpr int foldDownLoudnessChannels = 5;
-constexpr int momentaryBlocks = 4;
 } // namespace
 
 //==================================================================================================

@@ -166,6 +166,8 @@ public:
 
 private:
     static constexpr int ringSize = 30;
+    /** The momentary window: four 100-ms blocks. */
+    static constexpr int momentaryBlocks = 4;
 
     /** Reset requests the audio thread still has to carry out on its own state. */
     enum ResetRequest : std::uint32_t
@@ -253,7 +255,6 @@ private:
     // stored to 0 by the resets.
     TruePeakInterpolator truePeakInterpolator;
     TruePeakInterpolator foldDownInterpolator;
-    std::atomic<float> truePeakRaw{ 0.0f };
     std::atomic<float> truePeakTrimRaw{ 0.0f };
     std::atomic<float> samplePeakRaw{ 0.0f };
     std::atomic<float> lfePeakRaw{ 0.0f };

@@ -147,14 +147,14 @@ void MeterEngine::processLoudnessBlock (double meanSquare) noexcept
     outputRingIndex = (outputRingIndex + 1) % ringSize;
     outputRingCount = std::min (outputRingCount + 1, ringSize);
 
-    const double m4 = outputMeanSquare (4);
+    const double m4 = outputMeanSquare (momentaryBlocks);
     const double m30 = outputMeanSquare (ringSize);
     const double shortTerm = MeterMath::loudnessFromMeanSquare (m30);
     published.outputMomentary.store (toReadout (MeterMath::loudnessFromMeanSquare (m4)), relaxed);
     published.outputShortTerm.store (toReadout (shortTerm), relaxed);
     published.outputWindowBlocks.store (outputRingCount, relaxed);
 
-    if (outputRingCount >= 4)
+    if (outputRingCount >= momentaryBlocks)
     {
         if (outputGating.add (m4))
             published.outputGatedCount.store (outputGating.count(), relaxed);
@@ -179,7 +179,7 @@ void MeterEngine::processInputLoudnessBlock (double meanSquare) noexcept
     inputRingIndex = (inputRingIndex + 1) % ringSize;
     inputRingCount = std::min (inputRingCount + 1, ringSize);
 
-    if (inputRingCount < 4)
+    if (inputRingCount < momentaryBlocks)
         return;
 
     if (inputGating.add (inputMomentaryMeanSquare()))
@@ -194,7 +194,7 @@ double MeterEngine::outputMeanSquare (int maxBlocks) const noexcept
 
 double MeterEngine::inputMomentaryMeanSquare() const noexcept
 {
-    return ringMeanSquare (inputBlockRing, inputRingIndex, inputRingCount, 4, ringSize);
+    return ringMeanSquare (inputBlockRing, inputRingIndex, inputRingCount, momentaryBlocks, ringSize);
 }
 
 void MeterEngine::computeOutputIntegrated() noexcept

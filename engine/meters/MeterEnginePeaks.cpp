@@ -41,7 +41,6 @@ void MeterEngine::processTruePeak (const juce::AudioBuffer<double>& output, int 
     }
 
     const double p = truePeakInterpolator.processBlock (output, output.getNumChannels(), numSamples);
-    MeterMath::atomicMax (truePeakRaw, (float) p);
 
     // The Trim is applied after this point, so the over indicator looks at the level the
     // listener gets.

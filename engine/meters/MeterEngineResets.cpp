@@ -140,10 +140,7 @@ void MeterEngine::storeFloors (std::uint32_t requests) noexcept
     auto& out = published;
 
     if (requested (requestTruePeak))
-    {
-        truePeakRaw.store (0.0f, relaxed);
         storeLevelFloor (truePeakTrimRaw, out.truePeakDb);
-    }
     if (requested (requestOverFlag))
         out.overFlag.store (false, relaxed);
     if (requested (requestSamplePeak))
