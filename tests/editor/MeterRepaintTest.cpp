@@ -101,23 +101,6 @@ juce::Image wholePicture (juce::Component& editor)
     return image;
 }
 
-int pixelsDiffering (const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData pixelsA (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData pixelsB (b, juce::Image::BitmapData::readOnly);
-    auto count = 0;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-    {
-        const auto* rowA = reinterpret_cast<const juce::uint32*> (pixelsA.getLinePointer (y));
-        const auto* rowB = reinterpret_cast<const juce::uint32*> (pixelsB.getLinePointer (y));
-
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += rowA[x] != rowB[x] ? 1 : 0;
-    }
-
-    return count;
-}
 } // namespace
 
 TEST (MeterRepaints, TicksWithValuesStandingStillRepaintNothing)
@@ -248,7 +231,7 @@ TEST (MeterRepaints, RepaintingOnlyTheDirtyAreasKeepsThePictureRight)
 
             if (panelTicks)
             {
-                ASSERT_EQ (pixelsDiffering (picture, wholePicture (*open.editor)), 0)
+                ASSERT_EQ (ComponentRendering::countPixelsDiffering (picture, wholePicture (*open.editor)), 0)
                     << c.name << " step " << step;
             }
         }
@@ -330,7 +313,7 @@ TEST (MeterRepaints, TheCachedLayersFollowEveryStateTheyDraw)
         fresh.setSize (464, 379);
         fresh.stopTimer();
         shapeStrip (fresh, state);
-        EXPECT_EQ (pixelsDiffering (picture (strip), picture (fresh)), 0)
+        EXPECT_EQ (ComponentRendering::countPixelsDiffering (picture (strip), picture (fresh)), 0)
             << state.rangeDb << (state.overWiderButton ? " hovered" : "");
     }
 
@@ -360,7 +343,7 @@ TEST (MeterRepaints, TheCachedLayersFollowEveryStateTheyDraw)
         fresh.stopTimer();
         fresh.clock = &FakeClock::now;
         shapePanel (fresh, state);
-        EXPECT_EQ (pixelsDiffering (picture (panel), picture (fresh)), 0)
+        EXPECT_EQ (ComponentRendering::countPixelsDiffering (picture (panel), picture (fresh)), 0)
             << state.stereo << state.lfe << state.beyond51 << state.reference51;
     }
 }

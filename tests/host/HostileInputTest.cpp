@@ -454,11 +454,21 @@ void saveLv2State (const HostProcess& host, const juce::File& file)
     ASSERT_EQ (saving.exitCode, 0) << saving.err;
 }
 
-/** A state file the LV2 host saved, with the plug-in's blob in it replaced. */
+/** A state file the LV2 host saved, with the plug-in's blob in it replaced; empty (and a
+    failure) when the saved file holds no blob. */
 juce::MemoryBlock lv2StateHolding (const juce::File& saved, const juce::MemoryBlock& pluginState)
 {
+    const juce::String marker{ "StateString> \"" };
     const auto text = saved.loadFileAsString();
-    const auto start = text.indexOf ("StateString> \"") + 14;
+    const auto found = text.indexOf (marker);
+
+    if (found < 0)
+    {
+        ADD_FAILURE() << "no plug-in state in " << saved.getFullPathName();
+        return {};
+    }
+
+    const auto start = found + marker.length();
     const auto end = text.indexOfChar (start, '"');
     const auto replaced = text.substring (0, start) + pluginState.toBase64Encoding() + text.substring (end);
     return juce::MemoryBlock (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());

@@ -148,7 +148,7 @@ TEST_F (SettingsFileTest, DamagedFilesReadAsTheirKeysOrAsNone)
                                           "\"",
                                           "<",
                                           "/>",
-                                          "\0" };
+                                          std::string ("\0", 1) };
     std::mt19937 random (31);
     const auto pick = [&] (size_t n) { return (size_t) random() % std::max<size_t> (n, 1); };
     int read = 0;

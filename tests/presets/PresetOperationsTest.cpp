@@ -850,14 +850,7 @@ TEST_F (PresetOperationsTest, AStateRestoredFromOutsideIsFollowedByTheNameAndThe
         return image.getClippedImage (ZPresetManagerInspector (shown).nameButton().getBounds());
     };
     const auto samePicture = [] (const juce::Image& x, const juce::Image& y)
-    {
-        for (int py = 0; py < x.getHeight(); ++py)
-            for (int px = 0; px < x.getWidth(); ++px)
-                if (x.getPixelAt (px, py) != y.getPixelAt (px, py))
-                    return false;
-
-        return x.getBounds() == y.getBounds();
-    };
+    { return ComponentRendering::countPixelsDiffering (x, y) == 0; };
 
     // A project saved while C was the current preset, restored by the host later on.
     browser->loadPresetFile (c);

@@ -210,17 +210,6 @@ struct WithAndWithoutFallback
     juce::Image with, without;
 };
 
-int pixelsDiffering (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    int count = 0;
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                ++count;
-
-    return count;
-}
 } // namespace
 
 TEST_F (PresetBrowserRenderTest, NamesInAnyScriptShowInTheTreeListHeaderAndTypedNames)
@@ -303,7 +292,7 @@ TEST_F (PresetBrowserRenderTest, NamesInAnyScriptShowInTheTreeListHeaderAndTyped
         const auto [open, typed, question] = show ("Live", "Deep", "browser-names-ascii");
 
         for (const auto* images : { &open, &typed, &question })
-            EXPECT_EQ (pixelsDiffering (images->with, images->without, images->with.getBounds()), 0);
+            EXPECT_EQ (countPixelsDiffering (images->with, images->without, images->with.getBounds()), 0);
     }
 
     ASSERT_TRUE (root().getChildFile (japanese).createDirectory().wasOk());
@@ -334,7 +323,7 @@ TEST_F (PresetBrowserRenderTest, NamesInAnyScriptShowInTheTreeListHeaderAndTyped
         };
 
         for (const auto& place : places)
-            EXPECT_GT (pixelsDiffering (place.images.with, place.images.without, place.area), 40)
+            EXPECT_GT (countPixelsDiffering (place.images.with, place.images.without, place.area), 40)
                 << look << " " << place.where;
     }
 }

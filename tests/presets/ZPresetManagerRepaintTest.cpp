@@ -11,27 +11,6 @@
 
 using namespace ComponentRendering;
 
-namespace
-{
-
-int countDifferentPixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return a.getWidth() * a.getHeight();
-
-    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData pb (b, juce::Image::BitmapData::readOnly);
-    int count = 0;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (pa.getPixelColour (x, y) != pb.getPixelColour (x, y))
-                ++count;
-
-    return count;
-}
-} // namespace
-
 // The root: Default (made by the processor), Broken, Deep.Bass, Empty, evil, Warm, Warm(2)
 // and Warm(3); Electronic holds Synth Kick, Drums only its Default; Pads holds Default and
 // Pad Three, Keys holds Alpha and Beta, and Keys/Old One and Two.
@@ -73,7 +52,7 @@ protected:
 
         const auto fresh = render (*screen);
         savePng (shown, "browser-repaint-" + step);
-        EXPECT_EQ (countDifferentPixels (shown, fresh), 0) << step;
+        EXPECT_EQ (countPixelsDiffering (shown, fresh), 0) << step;
     }
 
     /** A click at a point of the row, as the framework delivers it to the row. */

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ComponentRendering
 {
 namespace
@@ -79,6 +81,27 @@ int countPixelsDifferentFrom (const juce::Image& image, juce::Colour colour, int
 {
     return countPixels (
         image, [colour, tolerance] (juce::Colour c) { return !coloursClose (c, colour, tolerance); }, area);
+}
+
+int countPixelsDiffering (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    if (a.getBounds() != b.getBounds())
+        return std::max ({ 1, a.getWidth() * a.getHeight(), b.getWidth() * b.getHeight() });
+
+    const auto region = clipToImage (a, area);
+
+    if (region.isEmpty())
+        return 0;
+
+    const juce::Image::BitmapData pixelsA (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pixelsB (b, juce::Image::BitmapData::readOnly);
+    int count = 0;
+
+    for (int y = region.getY(); y < region.getBottom(); ++y)
+        for (int x = region.getX(); x < region.getRight(); ++x)
+            count += pixelsA.getPixelColour (x, y) != pixelsB.getPixelColour (x, y) ? 1 : 0;
+
+    return count;
 }
 
 juce::Rectangle<int> boundsOfPixels (const juce::Image& image, const std::function<bool (juce::Colour)>& test)

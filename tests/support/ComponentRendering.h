@@ -40,6 +40,10 @@ int countPixels (const juce::Image& image, const std::function<bool (juce::Colou
 int countPixelsDifferentFrom (const juce::Image& image, juce::Colour colour, int tolerance = 0,
                               juce::Rectangle<int> area = {});
 
+/** The pixels in which two pictures differ, within the area (all of them when it is empty);
+    when their sizes differ, every pixel of the larger counts (at least one). */
+int countPixelsDiffering (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area = {});
+
 /** The smallest rectangle holding every pixel for which the test holds; empty if none. */
 juce::Rectangle<int> boundsOfPixels (const juce::Image& image,
                                      const std::function<bool (juce::Colour)>& test);

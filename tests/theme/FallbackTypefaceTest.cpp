@@ -40,15 +40,7 @@ juce::Image drawLine (const juce::String& text, const juce::Font& font, int widt
 
 bool sameImage (const juce::Image& a, const juce::Image& b)
 {
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
+    return countPixelsDiffering (a, b) == 0;
 }
 
 int litPixels (const juce::Image& image, juce::Rectangle<int> area = {})

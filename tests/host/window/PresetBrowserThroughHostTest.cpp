@@ -83,17 +83,7 @@ float light (const juce::Image& image, juce::Rectangle<int> area)
 
 bool samePixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area = {})
 {
-    if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
-        return false;
-
-    const auto region = area.isEmpty() ? a.getBounds() : area.getIntersection (a.getBounds());
-
-    for (int y = region.getY(); y < region.getBottom(); ++y)
-        for (int x = region.getX(); x < region.getRight(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
+    return a.isValid() && b.isValid() && ComponentRendering::countPixelsDiffering (a, b, area) == 0;
 }
 
 // How long anything the test waits for may take on a busy machine before it counts as never.
