@@ -90,7 +90,8 @@ public:
     void navigateTo (const juce::File& target);
     /** The item of the folder, searched depth first from the item, opening what it passes. */
     ZTreeViewItem* findItemForPath (ZTreeViewItem* item, const juce::File& folder);
-    void revealFolder (const juce::File& folder);
+    /** False when the tree holds no item for the folder. */
+    bool revealFolder (const juce::File& folder);
     /** Builds the tree's items again from the disk, then reveals the folder (if any). */
     void selectFolderInTree (const juce::File& folder);
     static void forEachTreeItem (ZTreeViewItem* item, const std::function<void (ZTreeViewItem*)>& function);

@@ -44,10 +44,14 @@ ZTreeViewItem* ZPresetManager::findItemForPath (ZTreeViewItem* item, const juce:
     return item != nullptr ? item->findFolderItem (folder.getFullPathName()) : nullptr;
 }
 
-void ZPresetManager::revealFolder (const juce::File& folder)
+bool ZPresetManager::revealFolder (const juce::File& folder)
 {
-    if (auto* item = findItemForPath (tree.getRootItem(), folder))
+    auto* item = findItemForPath (tree.getRootItem(), folder);
+
+    if (item != nullptr)
         item->reveal();
+
+    return item != nullptr;
 }
 
 void ZPresetManager::selectFolderInTree (const juce::File& folder)
@@ -90,12 +94,9 @@ void ZPresetManager::followListedFolderInTree()
     if (listModel.isShowingFavourites() || favouritesItem == nullptr || !favouritesItem->isSelected())
         return;
 
-    if (auto* item = findItemForPath (tree.getRootItem(), listModel.getFolder()))
-    {
-        // Selecting the folder shows it through folderSelected, which enables the buttons.
-        item->reveal();
+    // Selecting the folder shows it through folderSelected, which enables the buttons.
+    if (revealFolder (listModel.getFolder()))
         return;
-    }
 
     tree.clearSelectedItems();
     newFolderButton.setEnabled (true);

@@ -36,7 +36,6 @@ public:
     /** The family of the system font that draws the character; empty when the embedded
         font draws it. */
     juce::String getFallbackFamilyFor (juce::juce_wchar character);
-    const juce::Typeface::Ptr& getEmbedded() const noexcept { return embedded; }
 
     float getAscent() const override;
     float getDescent() const override;
