@@ -65,7 +65,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DT48_BUILD_TES
 # Every test program (a folder of tests that lost its sources, or a condition that no longer
 # holds, drops its program without a word); the Debug stage runs the hosting tests of this build.
 require_targets "$build" t48_dsp_tests t48_meter_tests t48_engine_tests t48_shared_tests \
-    t48_platform_tests t48_theme_tests t48_preset_tests t48_editor_tests t48_editor_window_tests \
+    t48_host_reader_tests t48_platform_tests t48_theme_tests t48_preset_tests t48_editor_tests t48_editor_window_tests \
     t48_host_tests t48_host_window_tests t48_pluginhosting_tests
 cmake --build "$build" --parallel "$jobs"
 
@@ -202,8 +202,10 @@ declare -A readerTests=(
     [t48_platform_tests]='SettingsFile*'
     [t48_preset_tests]='PresetFileFuzz*:PresetOperationsTest*:Favourites*'
     [t48_editor_tests]='UserPreferences*:PluginEditorWiring*'
+    [t48_host_reader_tests]='WrapperStateCheck*'
 )
-readerPrograms=(t48_shared_tests t48_engine_tests t48_platform_tests t48_preset_tests t48_editor_tests)
+readerPrograms=(t48_shared_tests t48_engine_tests t48_platform_tests t48_preset_tests t48_editor_tests
+    t48_host_reader_tests)
 
 require_targets "$sanitized" "${readerPrograms[@]}"
 cmake --build "$sanitized" --parallel "$jobs" --target "${readerPrograms[@]}"
